@@ -1,0 +1,15 @@
+#include "app/Application.h"
+
+#include "toolkit/gui/Guard.h"
+
+Application::Application(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    bool result = false;
+    Guard::run([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}

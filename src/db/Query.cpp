@@ -1,0 +1,708 @@
+#include "db/Query.h"
+
+#include "common/Errors.h"
+#include "common/Gbk.h"
+#include "common/UnitGlobal.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+
+namespace {
+
+int g_connectionSerial = 0;
+
+bool isIdentChar(QChar c, bool first)
+{
+    return c == '_' || c.isLetter() || (!first && c.isDigit());
+}
+
+// Replaces :name markers outside quotes by '?' and returns the names in order of appearance.
+QString extractMarkers(const QString& sql, QStringList& markers)
+{
+    QString out;
+    out.reserve(sql.size());
+    QChar quote;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            out += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == '\'' || c == '"' || c == '[') {
+            quote = c == '[' ? QChar(']') : c;
+            out += c;
+            continue;
+        }
+        const bool markerStart = c == ':' && i + 1 < sql.size() && isIdentChar(sql[i + 1], true)
+            && (i == 0 || (sql[i - 1] != ':' && !isIdentChar(sql[i - 1], false)));
+        if (!markerStart) {
+            out += c;
+            continue;
+        }
+        int j = i + 1;
+        while (j < sql.size() && isIdentChar(sql[j], false))
+            ++j;
+        markers << sql.mid(i + 1, j - i - 1);
+        out += '?';
+        i = j - 1;
+    }
+    return out;
+}
+
+// The engine answers the identity read with the last insert id of the same connection.
+QString translateIdentity(const QString& sql)
+{
+    static const QRegularExpression identity(QStringLiteral("^\\s*select\\s+@@identity\\s+as\\s+(\\w+)\\s*;?\\s*$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto m = identity.match(sql);
+    if (m.hasMatch())
+        return QStringLiteral("select last_insert_rowid() as %1").arg(m.captured(1));
+    return sql;
+}
+
+FieldDef::Type typeFromDeclared(const QString& declared, int& size)
+{
+    const QString t = declared.toUpper();
+    size = 0;
+    static const QRegularExpression width(QStringLiteral("\\((\\d+)\\)"));
+    if (t.contains("INT"))
+        return FieldDef::Integer;
+    if (t.contains("BOOL") || t.contains("BIT") || t.contains("YESNO"))
+        return FieldDef::Bool;
+    if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB") || t.contains("NUM") || t.contains("DEC"))
+        return FieldDef::Float;
+    const auto m = width.match(t);
+    if (m.hasMatch())
+        size = m.captured(1).toInt();
+    return FieldDef::Text;
+}
+
+QString typeName(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("Null");
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return QStringLiteral("String");
+    case QMetaType::Double:
+        return QStringLiteral("Double");
+    case QMetaType::Bool:
+        return QStringLiteral("Boolean");
+    default:
+        return QStringLiteral("Integer");
+    }
+}
+
+} // namespace
+
+Query::Query(QObject* parent)
+    : QObject(parent)
+{
+}
+
+Query::~Query()
+{
+    m_writeCache.clear();
+    if (!m_connectionName.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+}
+
+void Query::setConnectionString(const QString& connectionString)
+{
+    if (active())
+        throw AppError(QStringLiteral("Operation not allowed on an open query"));
+    if (connectionString == m_connectionString)
+        return;
+    m_connectionString = connectionString;
+    m_writeCache.clear();
+    if (!m_connectionName.isEmpty()) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+        m_connectionName.clear();
+    }
+}
+
+void Query::ensureConnection()
+{
+    if (!m_connectionName.isEmpty())
+        return;
+    const QString path = DataSourceOf(m_connectionString);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    const QString name = QStringLiteral("payslip-%1").arg(++g_connectionSerial);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        // A URI with mode=rw: the engine never creates a missing file.
+        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
+                           + QStringLiteral("?mode=rw"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            const QString text = db.lastError().databaseText().isEmpty() ? db.lastError().text()
+                                                                         : db.lastError().databaseText();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(name);
+            throw DbError(text);
+        }
+        QSqlQuery pragma(db);
+        // WAL with NORMAL sync: every write still commits at once, without a disk flush per row.
+        for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+            if (!pragma.exec(QLatin1String(p))) {
+                const QString text = pragma.lastError().databaseText();
+                pragma = QSqlQuery();
+                db.close();
+                db = QSqlDatabase();
+                QSqlDatabase::removeDatabase(name);
+                throw DbError(text);
+            }
+        }
+    }
+    m_connectionName = name;
+}
+
+void Query::setSQL(const QString& sql)
+{
+    close();
+    m_sql = sql;
+    m_markers.clear();
+    m_engineSql = extractMarkers(translateIdentity(sql), m_markers);
+    QStringList names;
+    QHash<QString, QVariant> params;
+    for (const QString& m : std::as_const(m_markers)) {
+        const QString key = m.toLower();
+        if (!params.contains(key)) {
+            names << m;
+            params.insert(key, QVariant());
+        }
+    }
+    m_paramNames = names;
+    m_params = params;
+}
+
+void Query::setParam(const QString& name, const QVariant& value)
+{
+    const QString key = name.toLower();
+    if (!m_params.contains(key))
+        throw AppError(QStringLiteral("Parameter '%1' not found").arg(name));
+    m_params[key] = value;
+}
+
+QVariant Query::param(const QString& name) const
+{
+    return m_params.value(name.toLower());
+}
+
+QSqlQuery Query::prepare(const QString& sql)
+{
+    ensureConnection();
+    QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+    q.setForwardOnly(true);
+    if (!q.prepare(sql))
+        raise(q);
+    return q;
+}
+
+void Query::bindParams(QSqlQuery& q) const
+{
+    for (int i = 0; i < m_markers.size(); ++i)
+        q.bindValue(i, m_params.value(m_markers[i].toLower()));
+}
+
+void Query::raise(const QSqlQuery& q) const
+{
+    const QSqlError e = q.lastError();
+    throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+}
+
+void Query::loadTableInfo(const QString& table)
+{
+    m_table.clear();
+    m_keyColumn.clear();
+    QSqlQuery info = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    if (!info.exec())
+        raise(info);
+    QHash<QString, QString> declared;
+    while (info.next()) {
+        const QString name = info.value(1).toString();
+        declared.insert(name.toLower(), info.value(2).toString());
+        if (info.value(5).toInt() == 1 && info.value(2).toString().toUpper().contains("INT"))
+            m_keyColumn = name;
+    }
+    if (declared.isEmpty())
+        return;
+    m_table = table;
+    // Declared types give the fields their kinds; an expression column has none.
+    m_fields.clear();
+    for (const QString& c : std::as_const(m_columns)) {
+        FieldDef f;
+        f.name = c;
+        if (declared.contains(c.toLower()))
+            f.type = typeFromDeclared(declared.value(c.toLower()), f.size);
+        else
+            f.size = -1;
+        m_fields << f;
+    }
+}
+
+void Query::open()
+{
+    close();
+    QSqlQuery q = prepare(m_engineSql);
+    bindParams(q);
+    if (!q.exec())
+        raise(q);
+    const QSqlRecord rec = q.record();
+    m_columns.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        m_columns << rec.fieldName(i);
+
+    m_fields.clear();
+    static const QRegularExpression fromTable(QStringLiteral("\\bfrom\\s+([A-Za-z_]\\w*)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto m = fromTable.match(m_sql);
+    m_table.clear();
+    m_keyColumn.clear();
+    if (m.hasMatch())
+        loadTableInfo(m.captured(1));
+    if (m_fields.isEmpty()) {
+        for (const QString& c : std::as_const(m_columns))
+            m_fields << FieldDef{c, FieldDef::Text, -1};
+    }
+
+    QVector<QVector<QVariant>> rows;
+    const int n = int(m_columns.size());
+    while (q.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = q.value(i);
+        rows << row;
+    }
+    if (q.lastError().isValid())
+        raise(q);
+
+    // Untyped result columns (an expression) take their kind from the value.
+    for (int i = 0; i < n; ++i) {
+        if (m_fields[i].size != -1)
+            continue;
+        m_fields[i].size = 0;
+        if (!rows.isEmpty() && rows[0][i].typeId() == QMetaType::LongLong)
+            m_fields[i].type = FieldDef::Integer;
+        else if (!rows.isEmpty() && rows[0][i].typeId() == QMetaType::Double)
+            m_fields[i].type = FieldDef::Float;
+    }
+
+    m_keyIndex = m_keyColumn.isEmpty() ? -1 : int(m_columns.indexOf(QRegularExpression(
+                                                   QStringLiteral("^%1$").arg(QRegularExpression::escape(m_keyColumn)),
+                                                   QRegularExpression::CaseInsensitiveOption)));
+    if (m_keyIndex < 0)
+        m_table.clear();
+
+    m_fieldColumn.clear();
+    if (!m_fixedFields.isEmpty()) {
+        QVector<FieldDef> fields;
+        for (const FieldDef& fixed : std::as_const(m_fixedFields)) {
+            int col = -1;
+            for (int i = 0; i < n; ++i)
+                if (m_columns[i].compare(fixed.name, Qt::CaseInsensitive) == 0)
+                    col = i;
+            if (col < 0)
+                throw DbError(QStringLiteral("Field '%1' not found").arg(fixed.name));
+            if (m_fields[col].type != fixed.type
+                && !(fixed.type == FieldDef::Float && m_fields[col].type == FieldDef::Integer))
+                throw DbError(QStringLiteral("Type mismatch for field '%1'").arg(fixed.name));
+            fields << fixed;
+            m_fieldColumn << col;
+        }
+        m_fields = fields;
+    } else {
+        for (int i = 0; i < n; ++i)
+            m_fieldColumn << i;
+    }
+
+    emit aboutToReset();
+    m_rows = std::move(rows);
+    m_state = Browse;
+    m_current = m_rows.isEmpty() ? -1 : 0;
+    m_eof = m_rows.isEmpty();
+    m_modified = false;
+    emit resetDone();
+}
+
+int Query::exec()
+{
+    close();
+    QSqlQuery q = prepare(m_engineSql);
+    bindParams(q);
+    if (!q.exec())
+        raise(q);
+    return q.numRowsAffected();
+}
+
+void Query::close()
+{
+    if (m_state == Inactive)
+        return;
+    emit aboutToReset();
+    m_state = Inactive;
+    m_rows.clear();
+    m_fields.clear();
+    m_fieldColumn.clear();
+    m_current = -1;
+    m_eof = true;
+    m_modified = false;
+    emit resetDone();
+}
+
+void Query::requery()
+{
+    if (m_state == Edit || m_state == Insert)
+        post();
+    open();
+}
+
+void Query::beginTransaction()
+{
+    ensureConnection();
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.transaction())
+        throw DbError(db.lastError().databaseText());
+}
+
+void Query::commit()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.commit())
+        throw DbError(db.lastError().databaseText());
+}
+
+void Query::rollback()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    if (!db.rollback())
+        throw DbError(db.lastError().databaseText());
+}
+
+const FieldDef& Query::field(int index) const
+{
+    if (index < 0 || index >= m_fields.size())
+        ThrowListIndexError(index);
+    return m_fields[index];
+}
+
+int Query::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int Query::fieldIndexOrThrow(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw AppError(QStringLiteral("Field '%1' not found").arg(name));
+    return i;
+}
+
+QVariant Query::value(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size())
+        ThrowListIndexError(row);
+    if (field < 0 || field >= m_fieldColumn.size())
+        ThrowListIndexError(field);
+    return m_rows[row][m_fieldColumn[field]];
+}
+
+QString Query::asText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double)
+        return QString::number(v.toDouble(), 'g', 15);
+    return v.toString();
+}
+
+QString Query::text(int row, int field) const
+{
+    return asText(value(row, field));
+}
+
+void Query::setRecNo(int row)
+{
+    if (row == m_current)
+        return;
+    if (m_state == Insert && !m_modified) {
+        // Leaving an untouched new row drops it.
+        const int dropped = m_current;
+        cancel();
+        if (row > dropped)
+            --row;
+    } else if (m_state == Edit || m_state == Insert) {
+        post();
+    }
+    if (row < 0 || row >= m_rows.size())
+        ThrowListIndexError(row);
+    m_current = row;
+    m_eof = false;
+    emit currentChanged(row);
+}
+
+void Query::first()
+{
+    if (m_rows.isEmpty()) {
+        m_eof = true;
+        return;
+    }
+    setRecNo(0);
+}
+
+void Query::next()
+{
+    if (m_current + 1 >= m_rows.size()) {
+        m_eof = true;
+        return;
+    }
+    setRecNo(m_current + 1);
+}
+
+QVariant Query::fieldValue(const QString& name) const
+{
+    const int f = fieldIndexOrThrow(name);
+    if (m_current < 0)
+        return QVariant();
+    return value(m_current, f);
+}
+
+QString Query::fieldText(const QString& name) const
+{
+    return asText(fieldValue(name));
+}
+
+int Query::fieldInt(const QString& name) const
+{
+    const QVariant v = fieldValue(name);
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::QString)
+        return StrToInt(v.toString());
+    return v.toInt();
+}
+
+bool Query::fieldBool(const QString& name) const
+{
+    const QVariant v = fieldValue(name);
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        return t.compare("true", Qt::CaseInsensitive) == 0 || t.compare("yes", Qt::CaseInsensitive) == 0
+            || (t.toLongLong() != 0);
+    }
+    return v.toLongLong() != 0;
+}
+
+double Query::fieldFloat(const QString& name) const
+{
+    const QVariant v = fieldValue(name);
+    bool ok = false;
+    const double d = v.isNull() ? 0.0 : v.toString().trimmed().toDouble(&ok);
+    if (v.isNull() || !ok)
+        throw ConvertError(QStringLiteral("Could not convert variant of type (%1) into type (Double)").arg(typeName(v)));
+    return d;
+}
+
+void Query::append()
+{
+    if (m_state == Inactive)
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (m_state == Edit || m_state == Insert)
+        post();
+    const int row = int(m_rows.size());
+    emit rowAboutToBeInserted(row);
+    m_rows << QVector<QVariant>(m_columns.size());
+    m_state = Insert;
+    m_modified = false;
+    m_current = row;
+    m_eof = false;
+    emit rowInserted(row);
+    emit currentChanged(row);
+}
+
+void Query::edit()
+{
+    if (m_state == Inactive)
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (m_state != Browse)
+        return;
+    if (m_current < 0)
+        throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    m_saved = m_rows[m_current];
+    m_state = Edit;
+    m_modified = false;
+}
+
+QVariant Query::convert(const FieldDef& f, const QVariant& v) const
+{
+    if (v.isNull())
+        return QVariant();
+    if (v.typeId() == QMetaType::QString && v.toString().isEmpty() && f.type != FieldDef::Text)
+        return QVariant();
+    switch (f.type) {
+    case FieldDef::Integer:
+        if (v.typeId() == QMetaType::QString)
+            return QVariant(qlonglong(StrToInt64(v.toString())));
+        return QVariant(v.toLongLong());
+    case FieldDef::Float: {
+        if (v.typeId() != QMetaType::QString)
+            return QVariant(v.toDouble());
+        bool ok = false;
+        const double d = v.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            throw ConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(v.toString()));
+        return QVariant(d);
+    }
+    case FieldDef::Bool:
+        return QVariant(qlonglong(v.toBool() ? 1 : 0));
+    case FieldDef::Text:
+        break;
+    }
+    const QString t = v.toString();
+    return f.size > 0 ? QVariant(Gbk::truncate(t, f.size)) : QVariant(t);
+}
+
+void Query::setFieldValue(int field, const QVariant& value)
+{
+    if (m_state == Browse)
+        edit();
+    if (m_state == Inactive)
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const FieldDef& f = this->field(field);
+    m_rows[m_current][m_fieldColumn[field]] = convert(f, value);
+    m_modified = true;
+    emit rowChanged(m_current);
+}
+
+void Query::setFieldValue(const QString& name, const QVariant& value)
+{
+    setFieldValue(fieldIndexOrThrow(name), value);
+}
+
+void Query::post()
+{
+    if (m_state != Edit && m_state != Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    writeRow(m_current);
+    m_state = Browse;
+    m_modified = false;
+    emit rowChanged(m_current);
+}
+
+void Query::writeRow(int row)
+{
+    if (m_table.isEmpty())
+        throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+    QVector<QVariant>& values = m_rows[row];
+    QStringList cols;
+    QVector<QVariant> binds;
+    for (int f = 0; f < m_fieldColumn.size(); ++f) {
+        const int c = m_fieldColumn[f];
+        if (c == m_keyIndex)
+            continue;
+        if (m_state == Insert && values[c].isNull())
+            continue;
+        cols << m_columns[c];
+        binds << values[c];
+    }
+    QString sql;
+    if (m_state == Insert) {
+        if (cols.isEmpty())
+            sql = QStringLiteral("insert into %1 default values").arg(m_table);
+        else
+            sql = QStringLiteral("insert into %1(%2) values(%3)")
+                      .arg(m_table, cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
+    } else {
+        QStringList sets;
+        for (const QString& c : std::as_const(cols))
+            sets << c + QStringLiteral("=?");
+        sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, sets.join(','), m_keyColumn);
+        binds << values[m_keyIndex];
+    }
+    auto& cached = m_writeCache[sql];
+    if (!cached) {
+        cached = std::make_shared<QSqlQuery>(prepare(sql));
+    }
+    QSqlQuery& q = *cached;
+    for (int i = 0; i < binds.size(); ++i)
+        q.bindValue(i, binds[i]);
+    if (!q.exec())
+        raise(q);
+    if (m_state == Insert)
+        values[m_keyIndex] = q.lastInsertId();
+    q.finish();
+}
+
+void Query::cancel()
+{
+    if (m_state == Insert) {
+        const int row = m_current;
+        emit rowAboutToBeRemoved(row);
+        m_rows.remove(row);
+        m_state = Browse;
+        m_modified = false;
+        m_current = m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1);
+        m_eof = m_rows.isEmpty();
+        emit rowRemoved(row);
+        emit currentChanged(m_current);
+    } else if (m_state == Edit) {
+        m_rows[m_current] = m_saved;
+        m_state = Browse;
+        m_modified = false;
+        emit rowChanged(m_current);
+    }
+}
+
+void Query::deleteRecord()
+{
+    if (m_state == Inactive)
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    if (m_state == Insert) {
+        cancel();
+        return;
+    }
+    if (m_current < 0)
+        throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
+    if (m_state == Edit)
+        cancel();
+    if (m_table.isEmpty())
+        throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+    const QString sql = QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyColumn);
+    auto& cached = m_writeCache[sql];
+    if (!cached)
+        cached = std::make_shared<QSqlQuery>(prepare(sql));
+    cached->bindValue(0, m_rows[m_current][m_keyIndex]);
+    if (!cached->exec())
+        raise(*cached);
+    cached->finish();
+    const int row = m_current;
+    emit rowAboutToBeRemoved(row);
+    m_rows.remove(row);
+    m_current = m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1);
+    m_eof = m_rows.isEmpty();
+    emit rowRemoved(row);
+    emit currentChanged(m_current);
+}

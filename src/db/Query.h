@@ -1,0 +1,167 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+// One field of a query's result.
+struct FieldDef
+{
+    enum Type { Text, Integer, Float, Bool };
+    QString name;
+    Type type = Text;
+    int size = 0; // text width in GBK bytes; 0 = unlimited
+};
+
+// The query object: a statement with named parameters on its own connection to the file named by the
+// connection string. Opened queries keep their rows in memory (a static cursor), know the current record
+// and write posted rows through to the table at once.
+class Query : public QObject
+{
+    Q_OBJECT
+public:
+    enum State { Inactive, Browse, Edit, Insert };
+
+    explicit Query(QObject* parent = nullptr);
+    ~Query() override;
+
+    void setConnectionString(const QString& connectionString);
+    QString connectionString() const { return m_connectionString; }
+
+    // Closes the query and rebuilds the parameter list from the :name markers, in order of appearance.
+    void setSQL(const QString& sql);
+    QString sql() const { return m_sql; }
+
+    // Parameter names match without regard to case; one value serves every marker of that name.
+    void setParam(const QString& name, const QVariant& value);
+    QVariant param(const QString& name) const;
+    QStringList paramNames() const { return m_paramNames; }
+
+    // Fields a query must have, checked when it opens; further result columns are ignored.
+    void setFixedFields(const QVector<FieldDef>& fields) { m_fixedFields = fields; }
+
+    void open();
+    int exec(); // rows changed
+    void close();
+    // Writes a row being edited, then runs the statement again with the parameters it holds.
+    void requery();
+    bool active() const { return m_state != Inactive; }
+    State state() const { return m_state; }
+
+    void beginTransaction();
+    void commit();
+    void rollback();
+
+    int recordCount() const { return int(m_rows.size()); }
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldDef& field(int index) const;
+    int fieldIndex(const QString& name) const; // -1 when absent
+    int fieldIndexOrThrow(const QString& name) const;
+    QVariant value(int row, int field) const;
+    QString text(int row, int field) const;
+
+    // Cursor over the rows.
+    int recNo() const { return m_current; } // -1 when empty
+    void setRecNo(int row);
+    void first();
+    void next();
+    bool eof() const { return m_eof; }
+
+    QVariant fieldValue(const QString& name) const;
+    QString fieldText(const QString& name) const;
+    int fieldInt(const QString& name) const;
+    bool fieldBool(const QString& name) const;
+    double fieldFloat(const QString& name) const;
+
+    // Editing the current record.
+    void append();                 // a new empty row at the end becomes current, in Insert state
+    void edit();                   // the current row enters Edit state
+    void setFieldValue(int field, const QVariant& value);
+    void setFieldValue(const QString& name, const QVariant& value);
+    void post();                   // before-post handler, then the row is written at once
+    void cancel();                 // drops an unwritten new row or restores an edited one
+    void deleteRecord();           // deletes the current row from the table and the result
+    bool isModified() const { return m_modified; }
+
+    std::function<void(Query&)> beforePost;
+
+    static QString asText(const QVariant& value);
+
+signals:
+    void aboutToReset();
+    void resetDone();
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+
+private:
+    void ensureConnection();
+    QSqlQuery prepare(const QString& sql);
+    void bindParams(QSqlQuery& q) const;
+    [[noreturn]] void raise(const QSqlQuery& q) const;
+    void loadTableInfo(const QString& table);
+    QVariant convert(const FieldDef& f, const QVariant& v) const;
+    void writeRow(int row);
+    void setState(State s) { m_state = s; }
+
+    QString m_connectionString;
+    QString m_connectionName;
+    QString m_sql;
+    QString m_engineSql;
+    QStringList m_markers;                // marker names in order of appearance
+    QStringList m_paramNames;             // distinct names, first spelling
+    QHash<QString, QVariant> m_params;    // lower-case name -> value
+    QVector<FieldDef> m_fixedFields;
+
+    State m_state = Inactive;
+    QString m_table;                      // table written by posts, empty when read-only
+    QString m_keyColumn;                  // its integer primary key
+    QVector<FieldDef> m_fields;
+    QVector<int> m_fieldColumn;           // field -> result column
+    QStringList m_columns;                // result columns
+    int m_keyIndex = -1;                  // result column of the key
+    QVector<QVector<QVariant>> m_rows;    // result columns per row
+    int m_current = -1;
+    bool m_eof = true;
+    QVector<QVariant> m_saved;            // row before Edit
+    bool m_modified = false;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_writeCache;
+};
+
+// Rolls back unless committed: no half-written set survives a failed statement.
+class Transaction
+{
+public:
+    explicit Transaction(Query& q)
+        : m_q(q)
+    {
+        m_q.beginTransaction();
+    }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_q.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_q.commit();
+        m_done = true;
+    }
+
+private:
+    Query& m_q;
+    bool m_done = false;
+};

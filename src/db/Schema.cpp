@@ -1,0 +1,86 @@
+#include "db/Schema.h"
+
+#include "common/Errors.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace Schema {
+
+namespace {
+QString itemColumns(const QString& type)
+{
+    QStringList cols;
+    for (int i = 1; i <= 60; ++i)
+        cols << QStringLiteral("item%1 %2").arg(i).arg(type);
+    return cols.join(QStringLiteral(", "));
+}
+} // namespace
+
+QStringList createStatements()
+{
+    // Integer columns keep identifiers passed as text comparable with the stored numbers; the row
+    // keys that grids write by come after the columns the statements use.
+    return {
+        QStringLiteral("CREATE TABLE UserInfo (UserID TEXT, MDPassword TEXT, IsEnabled BOOLEAN, UserName TEXT, "
+                       "EmployeeID INTEGER, ComputerName TEXT)"),
+        QStringLiteral("CREATE TABLE SalaryZhangTao (IndexID INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "ZhangTaoName TEXT, UserID INTEGER)"),
+        QStringLiteral("CREATE INDEX SalaryZhangTao_UserID ON SalaryZhangTao(UserID)"),
+        QStringLiteral("CREATE TABLE Paystrip_Order (ID INTEGER PRIMARY KEY AUTOINCREMENT, ColOrder INTEGER, "
+                       "ColWidth INTEGER, ColName TEXT, ColCaption VARCHAR(50), ZhangTaoID INTEGER, GzCompany TEXT)"),
+        // Index entries of one set are in row order, so definitions come back in insertion order.
+        QStringLiteral("CREATE INDEX Paystrip_Order_ZhangTaoID ON Paystrip_Order(ZhangTaoID)"),
+        QStringLiteral("CREATE TABLE paystrip_main (%1, ZhangTaoID INTEGER, ID INTEGER PRIMARY KEY AUTOINCREMENT)")
+            .arg(itemColumns(QStringLiteral("TEXT"))),
+        QStringLiteral("CREATE INDEX paystrip_main_ZhangTaoID ON paystrip_main(ZhangTaoID)"),
+        QStringLiteral("CREATE TABLE Paystrip_TempItem (%1, userid INTEGER, ID INTEGER PRIMARY KEY AUTOINCREMENT)")
+            .arg(itemColumns(QStringLiteral("VARCHAR(50)"))),
+        QStringLiteral("CREATE TABLE Paystrip_LogItem (userid INTEGER, PrintWidth INTEGER, PrintName REAL, "
+                       "PrintYear INTEGER, PrintMonth INTEGER, PrintArea INTEGER, PrintAreaType INTEGER, "
+                       "PrintFontSize INTEGER, PrintLeft INTEGER, PrintCol INTEGER, PrintHeight INTEGER, "
+                       "PaperWidth INTEGER, PaperHeight INTEGER)"),
+        QStringLiteral("PRAGMA journal_mode=WAL"),
+    };
+}
+
+void createDatabase(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        throw AppError(QStringLiteral("'%1' already exists").arg(path));
+    const QString name = QStringLiteral("payslip-schema");
+    QString failure;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open()) {
+            failure = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            db.transaction();
+            for (const QString& s : createStatements()) {
+                if (s.startsWith(QLatin1String("PRAGMA")))
+                    continue;
+                if (!q.exec(s)) {
+                    failure = q.lastError().databaseText();
+                    break;
+                }
+            }
+            if (failure.isEmpty() && !db.commit())
+                failure = db.lastError().databaseText();
+            if (failure.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+                failure = q.lastError().databaseText();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!failure.isEmpty()) {
+        QFile::remove(path);
+        throw DbError(failure);
+    }
+}
+
+} // namespace Schema

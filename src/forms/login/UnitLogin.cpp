@@ -1,0 +1,6 @@
+#include "forms/login/UnitLogin.h"
+
+TFormLogin::TFormLogin(QWidget* parent)
+    : QDialog(parent)
+{
+}

@@ -1,0 +1,138 @@
+#include "AdminCommands.h"
+
+#include "common/Errors.h"
+#include "common/UnitGlobal.h"
+#include "db/Query.h"
+#include "db/Schema.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <cstdio>
+
+namespace Admin {
+
+namespace {
+
+const char* const Usage = "usage:\n"
+                          "  payslip-admin init FILE\n"
+                          "  payslip-admin user add FILE --user ID --name NAME --employee-id N --password P [--disabled]\n"
+                          "  payslip-admin digest TEXT\n"
+                          "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf\n";
+
+// Splits "--key value" pairs; flags listed in `flags` take no value.
+QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
+                                     const QStringList& flags = {})
+{
+    QHash<QString, QString> options;
+    for (int i = from; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (!a.startsWith(QLatin1String("--")) || !(allowed.contains(a.mid(2)) || flags.contains(a.mid(2))))
+            throw AppError(QStringLiteral("unknown option '%1'").arg(a));
+        const QString key = a.mid(2);
+        if (options.contains(key))
+            throw AppError(QStringLiteral("option '%1' given twice").arg(a));
+        if (flags.contains(key)) {
+            options.insert(key, QString());
+            continue;
+        }
+        if (i + 1 >= args.size())
+            throw AppError(QStringLiteral("option '%1' needs a value").arg(a));
+        options.insert(key, args[++i]);
+    }
+    return options;
+}
+
+QString required(const QHash<QString, QString>& options, const QString& key)
+{
+    if (!options.contains(key))
+        throw AppError(QStringLiteral("missing option '--%1'").arg(key));
+    return options.value(key);
+}
+
+// Opens the database through the same statement layer as the program, failing on anything but ours.
+QString connectionFor(const QString& file)
+{
+    if (!QFileInfo(file).isFile())
+        throw AppError(QStringLiteral("'%1' does not exist").arg(file));
+    const QString conn = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False;")
+                             .arg(QFileInfo(file).absoluteFilePath());
+    Query probe;
+    probe.setConnectionString(conn);
+    try {
+        probe.setSQL(QStringLiteral("select * from UserInfo where 1>2"));
+        probe.open();
+    } catch (const DbError& e) {
+        throw AppError(QStringLiteral("'%1' is not a salary database (%2)").arg(file, e.text()));
+    }
+    return conn;
+}
+
+int init(const QStringList& args)
+{
+    if (args.size() != 2)
+        throw AppError(QStringLiteral("init takes one FILE"));
+    Schema::createDatabase(args[1]);
+    return 0;
+}
+
+int userAdd(const QStringList& args)
+{
+    if (args.size() < 3 || args[1] != QLatin1String("add"))
+        throw AppError(QStringLiteral("expected: user add FILE ..."));
+    const auto options = parseOptions(args, 3, {"user", "name", "employee-id", "password"}, {"disabled"});
+    const QString user = required(options, "user");
+    const QString name = required(options, "name");
+    const QString employee = required(options, "employee-id");
+    const QString password = required(options, "password");
+    bool ok = false;
+    const qlonglong employeeId = employee.toLongLong(&ok);
+    if (!ok || employee.trimmed() != employee)
+        throw AppError(QStringLiteral("employee id '%1' is not a whole number").arg(employee));
+
+    Query q;
+    q.setConnectionString(connectionFor(args[2]));
+    q.setSQL(QStringLiteral("select * from UserInfo where UserID=:UserID or EmployeeID=:EmployeeID"));
+    q.setParam("UserID", user);
+    q.setParam("EmployeeID", employeeId);
+    q.open();
+    if (q.recordCount() > 0)
+        throw AppError(QStringLiteral("a user with id '%1' or employee id %2 already exists").arg(user).arg(employeeId));
+    q.setSQL(QStringLiteral("insert into UserInfo(UserID, MDPassword, IsEnabled, UserName, EmployeeID, ComputerName) "
+                            "values(:UserID, :MDPassword, :IsEnabled, :UserName, :EmployeeID, '')"));
+    q.setParam("UserID", user);
+    q.setParam("MDPassword", DigestPassword(password));
+    q.setParam("IsEnabled", options.contains("disabled") ? 0 : 1);
+    q.setParam("UserName", name);
+    q.setParam("EmployeeID", employeeId);
+    q.exec();
+    return 0;
+}
+
+int digest(const QStringList& args)
+{
+    if (args.size() != 2)
+        throw AppError(QStringLiteral("digest takes one TEXT"));
+    std::printf("%s\n", DigestPassword(args[1]).toLatin1().constData());
+    return 0;
+}
+
+} // namespace
+
+int run(const QStringList& args)
+{
+    const QString command = args.value(0);
+    if (command == QLatin1String("init"))
+        return init(args);
+    if (command == QLatin1String("user"))
+        return userAdd(args);
+    if (command == QLatin1String("digest"))
+        return digest(args);
+    if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
+        std::printf("%s", Usage);
+        return 0;
+    }
+    throw AppError(command.isEmpty() ? QStringLiteral("no command given")
+                                     : QStringLiteral("unknown command '%1'").arg(command));
+}
+
+} // namespace Admin

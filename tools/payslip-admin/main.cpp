@@ -1,0 +1,26 @@
+// payslip-admin: creates databases, adds users, digests passwords and exports slips without the GUI.
+#include "AdminCommands.h"
+
+#include "common/Errors.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    // The slip export draws text with fonts: it needs a GUI application, but never a display.
+    const bool needsGui = argc > 1 && qstrcmp(argv[1], "slips") == 0;
+    if (needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> app(needsGui ? new QGuiApplication(argc, argv)
+                                                   : new QCoreApplication(argc, argv));
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    try {
+        return Admin::run(args);
+    } catch (const AppError& e) {
+        std::fprintf(stderr, "payslip-admin: %s\n", e.text().toLocal8Bit().constData());
+        return 2;
+    }
+}

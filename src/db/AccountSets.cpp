@@ -1,0 +1,89 @@
+#include "db/AccountSets.h"
+
+#include "common/UnitGlobal.h"
+#include "db/Query.h"
+#include "db/Statements.h"
+
+namespace AccountSets {
+
+namespace {
+std::unique_ptr<Query> newQuery()
+{
+    auto q = std::make_unique<Query>();
+    q->setConnectionString(DBConnectionString);
+    return q;
+}
+} // namespace
+
+QVector<Entry> load(const QString& employeeId)
+{
+    auto q = newQuery();
+    q->setSQL(Sql::SelectAccountSets);
+    q->setParam("userid", employeeId);
+    q->open();
+    QVector<Entry> entries;
+    for (q->first(); !q->eof(); q->next())
+        entries << Entry{q->fieldText("ZhangTaoName"), q->fieldText("IndexID")};
+    return entries;
+}
+
+bool nameExists(const QString& name)
+{
+    auto q = newQuery();
+    q->setSQL(Sql::SelectAccountSetByName);
+    q->setParam("ZhangTaoName", name);
+    q->open();
+    return q->recordCount() > 0;
+}
+
+int save(const QString& name, const QString& employeeId, const QVector<Caption>& captions)
+{
+    auto q = newQuery();
+    Transaction transaction(*q);
+    q->setSQL(Sql::InsertAccountSet);
+    q->setParam("ZhangTaoName", name);
+    q->setParam("UserID", employeeId);
+    q->exec();
+    q->setSQL(Sql::SelectIdentity);
+    q->open();
+    const int id = q->fieldInt("ZhangTaoID");
+    for (const Caption& c : captions) {
+        if (c.caption.isEmpty())
+            continue;
+        q->setSQL(Sql::InsertItemDefinition);
+        q->setParam("ColOrder", c.column);
+        q->setParam("ColWidth", c.width);
+        q->setParam("ColFieldname", c.fieldName);
+        q->setParam("ColCaption", c.caption);
+        q->setParam("ZhangTaoID", id);
+        q->exec();
+    }
+    transaction.commit();
+    return id;
+}
+
+void remove(const QString& id)
+{
+    auto q = newQuery();
+    Transaction transaction(*q);
+    for (const char* sql : {Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet}) {
+        q->setSQL(sql);
+        q->setParam("ZhangTaoID", id);
+        q->exec();
+    }
+    transaction.commit();
+}
+
+QVector<Column> salaryColumns(const QString& id)
+{
+    auto q = newQuery();
+    q->setSQL(Sql::SelectSalaryColumns);
+    q->setParam("ZhangTaoID", id);
+    q->open();
+    QVector<Column> columns;
+    for (q->first(); !q->eof(); q->next())
+        columns << Column{q->fieldText("Colname"), q->fieldInt("Colwidth"), q->fieldText("ColCaption")};
+    return columns;
+}
+
+} // namespace AccountSets

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// Account sets and their item definitions, on short-lived queries over DBConnectionString.
+namespace AccountSets {
+
+struct Entry
+{
+    QString name;
+    QString id; // IndexID as text
+};
+
+// One caption typed in the temp grid: its grid column index (0 for item1) and that column's width.
+struct Caption
+{
+    int column = 0;
+    int width = 0;
+    QString fieldName;
+    QString caption;
+};
+
+// One column of the salary data grid, in the order the definitions were stored.
+struct Column
+{
+    QString fieldName;
+    int width = 0;
+    QString caption;
+};
+
+// The user's sets, newest first.
+QVector<Entry> load(const QString& employeeId);
+// True when any user's set already has exactly this name.
+bool nameExists(const QString& name);
+// Stores the set and one definition per non-empty caption in one transaction; returns the new IndexID.
+int save(const QString& name, const QString& employeeId, const QVector<Caption>& captions);
+// Deletes the set's salary rows, definitions and the set itself in one transaction.
+void remove(const QString& id);
+QVector<Column> salaryColumns(const QString& id);
+
+} // namespace AccountSets

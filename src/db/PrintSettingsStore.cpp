@@ -1,0 +1,56 @@
+#include "db/PrintSettingsStore.h"
+
+#include "common/UnitGlobal.h"
+#include "db/Query.h"
+#include "db/Statements.h"
+
+namespace PrintSettingsStore {
+
+int load(const QString& employeeId, const std::function<void(Setting, double)>& apply)
+{
+    Query q;
+    q.setConnectionString(DBConnectionString);
+    q.setSQL(Sql::SelectPrintSettings);
+    q.setParam("userid", employeeId);
+    q.open();
+    if (q.recordCount() == 0)
+        return 0;
+    const std::pair<Setting, const char*> columns[] = {
+        {Setting::Name, "PrintName"},     {Setting::Area, "PrintArea"},
+        {Setting::Width, "PrintWidth"},   {Setting::FontSize, "PrintFontSize"},
+        {Setting::Left, "PrintLeft"},     {Setting::Col, "PrintCol"},
+        {Setting::Height, "PrintHeight"}, {Setting::PaperWidth, "PaperWidth"},
+        {Setting::PaperHeight, "PaperHeight"},
+    };
+    for (const auto& [setting, column] : columns)
+        apply(setting, q.fieldFloat(column));
+    return int(q.fieldFloat("PrintAreaType"));
+}
+
+void save(const QString& employeeId, const Values& v)
+{
+    Query q;
+    q.setConnectionString(DBConnectionString);
+    Transaction transaction(q);
+    q.setSQL(Sql::DeletePrintSettings);
+    q.setParam("userid", employeeId);
+    q.exec();
+    q.setSQL(Sql::InsertPrintSettings);
+    q.setParam("PrintWidth", v.width);
+    q.setParam("PrintName", v.name);
+    q.setParam("PrintYear", v.year);
+    q.setParam("PrintMonth", v.month);
+    q.setParam("PrintArea", v.area);
+    q.setParam("PrintAreaType", v.areaType);
+    q.setParam("PrintFontSize", v.fontSize);
+    q.setParam("PrintLeft", v.left);
+    q.setParam("PrintCol", v.col);
+    q.setParam("PrintHeight", v.height);
+    q.setParam("PaperWidth", v.paperWidth);
+    q.setParam("PaperHeight", v.paperHeight);
+    q.setParam("userid", employeeId);
+    q.exec();
+    transaction.commit();
+}
+
+} // namespace PrintSettingsStore

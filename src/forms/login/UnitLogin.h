@@ -1,10 +1,67 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 
+class BitmapButton;
+class FramedCheckBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QMouseEvent;
+class Query;
+
+// The login dialog: checks a user id and password against UserInfo, remembers the last user id (and on
+// request the password digest) in the settings file, fills CurrentUser and opens the main window.
 class TFormLogin : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFormLogin(QWidget* parent = nullptr);
+
+    // The folder that must hold the database file: the program's own unless a test points elsewhere.
+    void setExecutableFolder(const QString& folder) { m_executableFolder = folder; }
+    QString executableFolder() const { return m_executableFolder; }
+
+    // True once the password edit holds typed clear text rather than a remembered digest.
+    bool passwordTyped() const { return m_passwordTyped; }
+
+protected:
+    // Shows the main window modally and frees it; returns when it has closed.
+    virtual void showMainWindow();
+    // Ends the program.
+    virtual void terminateApplication();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    // Returns true when the key was consumed.
+    bool RzEdit_PasswordKeyPress(QKeyEvent* event);
+    void RzBmpButton_LoginOKClick();
+    void RzBmpButton1Click();
+    void Image1MouseDown(QMouseEvent* event);
+    void Image1MouseMove(QMouseEvent* event);
+    void Image1MouseUp(QMouseEvent* event);
+    QString GetLocalComputerName() const;
+
+    void buildControls();
+    void lookUpUser(const QString& userId);
+    void saveSettings(const QString& candidate);
+    void fillCurrentUser();
+    void recordComputerName();
+
+    QLabel* m_image;
+    QLineEdit* m_password;
+    QLineEdit* m_userId;
+    BitmapButton* m_loginOk;
+    BitmapButton* m_cancel;
+    FramedCheckBox* m_savePassword;
+    Query* m_userQuery;
+
+    QString m_executableFolder;
+    bool m_passwordTyped = false;
+    bool m_dragging = false;
+    QPoint m_grab;
 };

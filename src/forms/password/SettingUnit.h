@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// The change-password dialog: checks the old password against the signed-in user's digest and stores
+// the digest of the new one in the user's row and in CurrentUser.
+class TSettingForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TSettingForm(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void bsSkinButton1Click();
+    void bsSkinButton2Click();
+    // Rows changed by the update of the signed-in user's digest.
+    int storePassword(const QString& digest);
+
+    QPushButton* m_confirm;
+    QLineEdit* m_old;
+    QLineEdit* m_new;
+    QLineEdit* m_confirmNew;
+    QPushButton* m_cancel;
+};

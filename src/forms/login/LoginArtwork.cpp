@@ -109,8 +109,8 @@ QPixmap background(const QSize& size)
 
     // Field labels left of the edits, the check box's label right of it.
     p.setFont(face(12));
-    shadowedText(p, QRect(130, 94, 66, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("用户名"), Qt::white);
-    shadowedText(p, QRect(130, 126, 66, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("密码"), Qt::white);
+    shadowedText(p, QRect(124, 94, 68, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("用户名"), Qt::white);
+    shadowedText(p, QRect(124, 126, 68, 20), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("密码"), Qt::white);
     shadowedText(p, QRect(373, 129, 80, 19), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("保存密码"), Qt::white);
 
     // The edits have no frame of their own: the picture draws it.

@@ -1,3 +1,4 @@
+#include "FormChecks.h"
 #include "TestSupport.h"
 
 #include "app/UnitDM.h"
@@ -157,25 +158,14 @@ private slots:
             { "RzEdit_UserID", { 206, 94, 133, 20 } }, { "RzBmpButton_LoginOK", { 205, 182, 65, 20 } },
             { "RzBmpButton1", { 292, 182, 65, 20 } },  { "RzCheckBox1", { 355, 130, 14, 17 } },
         };
-        for (const auto& [name, rect] : places) {
-            const QWidget* w = d.findChild<QWidget*>(name);
-            QVERIFY2(w, qPrintable(name));
-            QCOMPARE(w->geometry(), rect);
-        }
+        QCOMPARE(misplaced(&d, places), QStringList());
         QVERIFY(!d.findChild<QLabel*>("Image1")->pixmap().isNull());
         QVERIFY(d.findChild<Query*>("ADOQuery1"));
         QVERIFY(saveBox(&d)->isChecked());
         QCOMPARE(passwordEdit(&d)->echoMode(), QLineEdit::Password);
 
-        QStringList order;
-        QWidget* w = passwordEdit(&d);
-        do {
-            if (w->focusPolicy() & Qt::TabFocus)
-                order << w->objectName();
-            w = w->nextInFocusChain();
-        } while (w != passwordEdit(&d));
         QCOMPARE(
-            order,
+            tabOrderFrom(passwordEdit(&d)),
             QStringList({ "RzEdit_Password", "RzEdit_UserID", "RzBmpButton_LoginOK", "RzBmpButton1", "RzCheckBox1" }));
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));

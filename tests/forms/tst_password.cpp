@@ -1,3 +1,4 @@
+#include "FormChecks.h"
 #include "TestSupport.h"
 
 #include "app/UnitDM.h"
@@ -73,11 +74,7 @@ private slots:
             { "bsSkinPasswordEdit_New2", { 152, 136, 121, 21 } },
             { "bsSkinButton2", { 192, 208, 89, 25 } },
         };
-        for (const auto& [name, rect] : places) {
-            const QWidget* w = d.findChild<QWidget*>(name);
-            QVERIFY2(w, qPrintable(name));
-            QCOMPARE(w->geometry(), rect);
-        }
+        QCOMPARE(misplaced(&d, places), QStringList());
         const QStringList captions = { "原密码", "新密码", "确认新密码" };
         const QStringList labels = { "AALabel10", "AALabel1", "AALabel2" };
         for (int i = 0; i < labels.size(); ++i) {
@@ -90,15 +87,8 @@ private slots:
         QCOMPARE(d.findChild<QPushButton*>("bsSkinButton1")->text(), QStringLiteral("确认"));
         QCOMPARE(d.findChild<QPushButton*>("bsSkinButton2")->text(), QStringLiteral("取消"));
 
-        QStringList order;
         QWidget* first = d.findChild<QWidget*>("bsSkinButton1");
-        QWidget* w = first;
-        do {
-            if (w->focusPolicy() & Qt::TabFocus)
-                order << w->objectName();
-            w = w->nextInFocusChain();
-        } while (w != first);
-        QCOMPARE(order,
+        QCOMPARE(tabOrderFrom(first),
                  QStringList({ "bsSkinButton1", "bsSkinPasswordEdit_Old", "bsSkinPasswordEdit_New",
                                "bsSkinPasswordEdit_New2", "bsSkinButton2" }));
         d.show();

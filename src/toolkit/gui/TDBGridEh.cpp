@@ -1,0 +1,6 @@
+#include "toolkit/gui/TDBGridEh.h"
+
+TDBGridEh::TDBGridEh(QWidget* parent)
+    : QTableView(parent)
+{
+}

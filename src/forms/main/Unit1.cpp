@@ -29,6 +29,7 @@
 namespace {
 
 // One light-blue skin for the whole window; fonts are set on the widgets, the sheet gives colours only.
+// Edits, spins and the selector keep the style's own frames and arrows and take the skin from the palette.
 const char* const Skin = R"(
 QMainWindow { background: #eaf2fb; }
 Ribbon { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f7fbff, stop:1 #dae8f8);
@@ -50,10 +51,6 @@ QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #
 QPushButton:pressed { background: #f6c868; }
 QPushButton:disabled { color: #8a9bb3; }
 QRadioButton { color: #1d3f6e; }
-QLineEdit, QAbstractSpinBox, QComboBox { border: 1px solid #9ebfe6; border-radius: 2px; background: white;
-                                         min-height: 21px; }
-QLineEdit:focus, QAbstractSpinBox:focus, QComboBox:focus { border-color: #4f8fdb; }
-QLineEdit:disabled, QAbstractSpinBox:disabled { background: #edf1f6; color: #8a9bb3; }
 QTabWidget::pane { border: 1px solid #9ebfe6; background: white; }
 QStatusBar { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #e4eefa, stop:1 #cddff4);
              border-top: 1px solid #9ebfe6; color: #1d3f6e; }
@@ -92,6 +89,11 @@ TForm1::TForm1(QWidget* parent)
     setWindowTitle(QStringLiteral("澜栖工资打印系统"));
     resize(1250, 565 + 113 + 21);
     setStyleSheet(QLatin1String(Skin));
+    QPalette skin = palette();
+    skin.setColor(QPalette::Window, QColor(0xea, 0xf2, 0xfb));
+    skin.setColor(QPalette::Button, QColor(0xe6, 0xf0, 0xfb));
+    skin.setColor(QPalette::Highlight, QColor(0x4f, 0x8f, 0xdb));
+    setPalette(skin);
 
     ADOQuery_Temp->setObjectName(QStringLiteral("ADOQuery_Temp"));
     ADOQueryTitle->setObjectName(QStringLiteral("ADOQueryTitle"));

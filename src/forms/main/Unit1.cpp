@@ -68,6 +68,34 @@ QFont yaHei(int pixelSize, bool bold = false)
     return f;
 }
 
+template <class W> W* named(const QString& name, QWidget* parent)
+{
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+// The row of a ribbon group: groups side by side, dividers between them.
+QHBoxLayout* groupRow(QWidget* on)
+{
+    auto* row = new QHBoxLayout(on);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->setSpacing(12);
+    return row;
+}
+
+// A ribbon page holding one group at its left.
+QWidget* pageWithGroup(const QString& pageName, const QString& groupName, QWidget*& group)
+{
+    auto* page = named<QWidget>(pageName, nullptr);
+    group = named<QWidget>(groupName, page);
+    auto* layout = new QHBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(group);
+    layout->addStretch(1);
+    return page;
+}
+
 QAction* namedAction(const QString& name, const QString& text, QObject* parent)
 {
     auto* action = new QAction(text, parent);
@@ -172,17 +200,24 @@ QLabel* TForm1::fieldLabel(const QString& text, QWidget* parent)
 
 QPushButton* TForm1::commandButton(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(name);
+    auto* button = named<QPushButton>(name, parent);
+    button->setText(caption);
     button->setFixedSize(116, 25);
     button->setFont(yaHei(12));
     return button;
 }
 
+QRadioButton* TForm1::radioButton(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* button = named<QRadioButton>(name, parent);
+    button->setText(caption);
+    button->setFont(yaHei(14, true));
+    return button;
+}
+
 SkinSpinEdit* TForm1::spin(const QString& name, double minimum, double maximum, double value, QWidget* parent)
 {
-    auto* edit = new SkinSpinEdit(parent);
-    edit->setObjectName(name);
+    auto* edit = named<SkinSpinEdit>(name, parent);
     edit->setFixedWidth(60);
     edit->setRange(minimum, maximum);
     edit->setValue(value);
@@ -191,8 +226,7 @@ SkinSpinEdit* TForm1::spin(const QString& name, double minimum, double maximum, 
 
 NumericEdit* TForm1::numericEdit(const QString& name, double value, QWidget* parent)
 {
-    auto* edit = new NumericEdit(parent);
-    edit->setObjectName(name);
+    auto* edit = named<NumericEdit>(name, parent);
     edit->setFixedWidth(80);
     edit->setValue(value);
     return edit;
@@ -200,14 +234,10 @@ NumericEdit* TForm1::numericEdit(const QString& name, double value, QWidget* par
 
 QWidget* TForm1::buildPrintPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("bsRibbonPage1"));
-    bsRibbonGroup1 = new QWidget(page);
-    bsRibbonGroup1->setObjectName(QStringLiteral("bsRibbonGroup1"));
+    QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage1"), QStringLiteral("bsRibbonGroup1"), bsRibbonGroup1);
     QWidget* g = bsRibbonGroup1;
 
-    RzComboBox_ZhangTao = new ValueComboBox(g);
-    RzComboBox_ZhangTao->setObjectName(QStringLiteral("RzComboBox_ZhangTao"));
+    RzComboBox_ZhangTao = named<ValueComboBox>(QStringLiteral("RzComboBox_ZhangTao"), g);
     RzComboBox_ZhangTao->setMinimumWidth(180);
     RzComboBox_ZhangTao->setFont(yaHei(14));
 
@@ -215,15 +245,10 @@ QWidget* TForm1::buildPrintPage()
     bsSkinSpinEdit_Month = spin(QStringLiteral("bsSkinSpinEdit_Month"), 1, 12, 2, g);
     bsSkinSpinEdit_Name = spin(QStringLiteral("bsSkinSpinEdit_Name"), 1, 60, 1, g);
 
-    RzRadioButton_AreaCol = new QRadioButton(QStringLiteral("按列"), g);
-    RzRadioButton_AreaCol->setObjectName(QStringLiteral("RzRadioButton_AreaCol"));
-    RzRadioButton_AreaCol->setFont(yaHei(14, true));
+    RzRadioButton_AreaCol = radioButton(QStringLiteral("RzRadioButton_AreaCol"), QStringLiteral("按列"), g);
     bsSkinSpinEdit_Area = spin(QStringLiteral("bsSkinSpinEdit_Area"), 1, 60, 2, g);
-    RzRadioButton_AreaName = new QRadioButton(QStringLiteral("按名称"), g);
-    RzRadioButton_AreaName->setObjectName(QStringLiteral("RzRadioButton_AreaName"));
-    RzRadioButton_AreaName->setFont(yaHei(14, true));
-    RzEdit_Area = new QLineEdit(g);
-    RzEdit_Area->setObjectName(QStringLiteral("RzEdit_Area"));
+    RzRadioButton_AreaName = radioButton(QStringLiteral("RzRadioButton_AreaName"), QStringLiteral("按名称"), g);
+    RzEdit_Area = named<QLineEdit>(QStringLiteral("RzEdit_Area"), g);
     RzEdit_Area->setFixedWidth(120);
 
     bsSkinButton_Print = commandButton(QStringLiteral("bsSkinButton_Print"), QStringLiteral("打印预览"), g);
@@ -255,9 +280,7 @@ QWidget* TForm1::buildPrintPage()
     commands->addWidget(bsSkinButton_DelSalaryData, 1, 0);
     commands->addWidget(bsSkinButton_Del, 1, 1);
 
-    auto* row = new QHBoxLayout(g);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(12);
+    QHBoxLayout* row = groupRow(g);
     row->addLayout(sets);
     row->addWidget(Ribbon::divider(g));
     row->addLayout(period);
@@ -265,48 +288,31 @@ QWidget* TForm1::buildPrintPage()
     row->addLayout(department);
     row->addWidget(Ribbon::divider(g));
     row->addLayout(commands);
-
-    auto* pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(g);
-    pageLayout->addStretch(1);
     return page;
 }
 
 QWidget* TForm1::buildItemsPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("bsRibbonPage2"));
-    bsRibbonGroup3 = new QWidget(page);
-    bsRibbonGroup3->setObjectName(QStringLiteral("bsRibbonGroup3"));
+    QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage2"), QStringLiteral("bsRibbonGroup3"), bsRibbonGroup3);
     QWidget* g = bsRibbonGroup3;
 
-    RzEdit_Company = new QLineEdit(g);
-    RzEdit_Company->setObjectName(QStringLiteral("RzEdit_Company"));
+    RzEdit_Company = named<QLineEdit>(QStringLiteral("RzEdit_Company"), g);
     RzEdit_Company->setFixedWidth(200);
     bsSkinButton_Save = commandButton(QStringLiteral("bsSkinButton_Save"), QStringLiteral("保存"), g);
     bsSkinButton2 = commandButton(QStringLiteral("bsSkinButton2"), QStringLiteral("删除工资项目"), g);
 
-    auto* row = new QHBoxLayout(g);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(12);
+    QHBoxLayout* row = groupRow(g);
     row->addWidget(fieldLabel(QStringLiteral("帐套名称"), g));
     row->addWidget(RzEdit_Company);
     row->addWidget(Ribbon::divider(g));
     row->addWidget(bsSkinButton_Save);
     row->addWidget(bsSkinButton2);
-
-    auto* pageLayout = new QHBoxLayout(page);
-    pageLayout->setContentsMargins(0, 0, 0, 0);
-    pageLayout->addWidget(g);
-    pageLayout->addStretch(1);
     return page;
 }
 
 QWidget* TForm1::buildSettingsPage()
 {
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("bsRibbonPage3"));
+    auto* page = named<QWidget>(QStringLiteral("bsRibbonPage3"), nullptr);
     QWidget* p = page;
 
     bsSkinSpinEdit_Col = spin(QStringLiteral("bsSkinSpinEdit_Col"), 1, 20, 8, p);
@@ -342,9 +348,7 @@ QWidget* TForm1::buildSettingsPage()
     paper->addWidget(fieldLabel(QStringLiteral("数据Top偏移"), p), 1, 2);
     paper->addWidget(RzNumericEdit_DataTop, 1, 3);
 
-    auto* row = new QHBoxLayout(p);
-    row->setContentsMargins(8, 2, 8, 2);
-    row->setSpacing(12);
+    QHBoxLayout* row = groupRow(p);
     row->addLayout(boxes);
     row->addWidget(Ribbon::divider(p));
     row->addLayout(paper);

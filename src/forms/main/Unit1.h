@@ -149,6 +149,7 @@ private:
 
     QLabel* fieldLabel(const QString& text, QWidget* parent);
     QPushButton* commandButton(const QString& name, const QString& caption, QWidget* parent);
+    QRadioButton* radioButton(const QString& name, const QString& caption, QWidget* parent);
     SkinSpinEdit* spin(const QString& name, double minimum, double maximum, double value, QWidget* parent);
     NumericEdit* numericEdit(const QString& name, double value, QWidget* parent);
 

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "forms/main/AboutUnit.h"
 #include "forms/main/Unit1.h"
+#include "forms/password/SettingUnit.h"
 #include "toolkit/gui/MessageBox.h"
 #include "toolkit/gui/NumericEdit.h"
 #include "toolkit/gui/Ribbon.h"
@@ -48,6 +49,7 @@ private slots:
     void exitPaths();
     void showModalReturnsWhenClosed();
     void aboutBoxFreshEachTime();
+    void passwordDialogFromFileMenu();
 
 private:
     // A window whose "terminate the application" only counts.
@@ -333,6 +335,25 @@ void TestMainShell::aboutBoxFreshEachTime()
     QCOMPARE(about.bsSkinVistaGlowLabel1->text(), QStringLiteral("澜栖工资打印系统"));
     QCOMPARE(about.bsPngImageView1->pixmap().size(), QSize(48, 48));
     QCOMPARE(about.bsSkinButton1->text(), QStringLiteral("Ok"));
+}
+
+void TestMainShell::passwordDialogFromFileMenu()
+{
+    auto form = makeForm();
+    QPointer<TSettingForm> shown;
+    bool found = false;
+    QTimer::singleShot(0, this, [&] {
+        shown = qobject_cast<TSettingForm*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        found = true;
+        QVERIFY(shown->parent() == nullptr);
+        shown->close();
+    });
+    form->Environmentoptions1->trigger();
+    QVERIFY(found);
+    QVERIFY(shown.isNull()); // freed once it closed
+    QCOMPARE(m_boxes->texts(), QStringList());
 }
 
 QTEST_MAIN(TestMainShell)

@@ -5,6 +5,7 @@
 #include "db/Query.h"
 #include "db/Statements.h"
 #include "forms/main/AboutUnit.h"
+#include "forms/password/SettingUnit.h"
 #include "toolkit/gui/Guard.h"
 #include "toolkit/gui/Ribbon.h"
 #include "toolkit/gui/SkinSpinEdit.h"
@@ -79,7 +80,8 @@ void TForm1::bsRibbon1ChangePage()
 
 void TForm1::Environmentoptions1Click()
 {
-    // The change-password dialog opens here once it is part of the program.
+    const std::unique_ptr<TSettingForm> setting(new TSettingForm);
+    execDialog(*setting);
 }
 
 void TForm1::Preference1Click()

@@ -1,0 +1,152 @@
+#include "TestSupport.h"
+
+#include "common/UnitGlobal.h"
+#include "db/PrintSettingsStore.h"
+#include "forms/main/Unit1.h"
+#include "toolkit/gui/MessageBox.h"
+#include "toolkit/gui/NumericEdit.h"
+#include "toolkit/gui/SkinSpinEdit.h"
+
+#include <QDate>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+class TestLayoutSettings : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TempDatabase>();
+        signInAs("clerk", "17", "pw");
+        m_boxes = std::make_unique<MessageBox::ScopedAnswerer>();
+    }
+    void cleanup()
+    {
+        m_boxes.reset();
+        m_db.reset();
+        resetSignIn();
+    }
+
+    void defaultsWithoutStoredRow()
+    {
+        TForm1 form;
+        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("8"));
+        QCOMPARE(form.bsSkinSpinEdit_FontSize->text(), QStringLiteral("9"));
+        QCOMPARE(form.bsSkinSpinEdit_Width->text(), QStringLiteral("70"));
+        QCOMPARE(form.bsSkinSpinEdit_Left->text(), QStringLiteral("20"));
+        QCOMPARE(form.bsSkinSpinEdit_Height->text(), QStringLiteral("20"));
+        QCOMPARE(form.bsSkinSpinEdit_Name->text(), QStringLiteral("1"));
+        QCOMPARE(form.bsSkinSpinEdit_Area->text(), QStringLiteral("2"));
+        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("241"));
+        QCOMPARE(form.RzNumericEdit_PaperHeight->text(), QStringLiteral("93"));
+        QCOMPARE(form.RzNumericEdit_NameTop->text(), QStringLiteral("10"));
+        QCOMPARE(form.RzNumericEdit_DataTop->text(), QStringLiteral("15"));
+        QVERIFY(!form.RzRadioButton_AreaCol->isChecked() && !form.RzRadioButton_AreaName->isChecked());
+        QVERIFY(form.RzEdit_Area->isEnabled() && form.bsSkinSpinEdit_Area->isEnabled());
+        QVERIFY(m_boxes->shown().isEmpty());
+    }
+
+    void storedModeSelectsDepartmentSource_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("byColumn");
+        QTest::addColumn<bool>("byName");
+        QTest::newRow("none") << 0 << false << false;
+        QTest::newRow("by column") << 1 << true << false;
+        QTest::newRow("by name") << 2 << false << true;
+        QTest::newRow("unknown") << 7 << false << false;
+    }
+    void storedModeSelectsDepartmentSource()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, byColumn);
+        QFETCH(bool, byName);
+        PrintSettingsStore::Values v;
+        v.width = "70", v.year = "2014", v.month = "2", v.area = "3", v.fontSize = "9", v.left = "20";
+        v.col = "8", v.height = "20", v.paperWidth = "241", v.paperHeight = "93", v.areaType = mode;
+        PrintSettingsStore::save("17", v);
+        TForm1 form;
+        QCOMPARE(form.RzRadioButton_AreaCol->isChecked(), byColumn);
+        QCOMPARE(form.RzRadioButton_AreaName->isChecked(), byName);
+        QCOMPARE(form.RzEdit_Area->isEnabled(), !byColumn);
+        QCOMPARE(form.bsSkinSpinEdit_Area->isEnabled(), !byName);
+        QCOMPARE(form.bsSkinSpinEdit_Area->text(), QStringLiteral("3"));
+    }
+
+    void storedValuesAreHeldToTheirRanges()
+    {
+        m_db->exec("insert into Paystrip_LogItem(userid, PrintWidth, PrintName, PrintArea, PrintAreaType, "
+                   "PrintFontSize, PrintLeft, PrintCol, PrintHeight, PaperWidth, PaperHeight) "
+                   "values(17, 200, 61, 0, 0, 3, 21, 50, 25, 300, 120)");
+        TForm1 form;
+        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("20"));
+        QCOMPARE(form.bsSkinSpinEdit_FontSize->text(), QStringLiteral("5"));
+        QCOMPARE(form.bsSkinSpinEdit_Width->text(), QStringLiteral("100"));
+        QCOMPARE(form.bsSkinSpinEdit_Name->text(), QStringLiteral("60"));
+        QCOMPARE(form.bsSkinSpinEdit_Area->text(), QStringLiteral("1"));
+        QCOMPARE(form.bsSkinSpinEdit_Left->text(), QStringLiteral("21"));
+        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("300"));
+        QCOMPARE(form.RzNumericEdit_PaperHeight->text(), QStringLiteral("120"));
+    }
+
+    void saveStoresOneRowAndTheNextStartRestoresIt()
+    {
+        {
+            TForm1 form;
+            form.bsSkinSpinEdit_Col->setValue(6);
+            form.bsSkinSpinEdit_Year->setValue(2020);
+            form.RzNumericEdit_NameTop->setValue(30);
+            form.RzEdit_Area->setText(QStringLiteral("财务部"));
+            form.RzRadioButton_AreaName->setChecked(true);
+            form.bsSkinButton_SaveEx->click();
+            form.bsSkinButton_SaveEx->click();
+            QCOMPARE(m_boxes->texts(), QStringList({"保存成功！", "保存成功！"}));
+        }
+        QCOMPARE(m_db->count("Paystrip_LogItem", "userid=17"), 1);
+        QCOMPARE(m_db->scalar("select typeof(PrintName) || ',' || PrintCol || ',' || PrintAreaType || ',' || "
+                              "PrintYear from Paystrip_LogItem")
+                     .toString(),
+                 QStringLiteral("real,6,2,2020"));
+        TForm1 form;
+        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("6"));
+        QVERIFY(form.RzRadioButton_AreaName->isChecked());
+        // Year, month, the offsets and the department name always start afresh.
+        QCOMPARE(form.bsSkinSpinEdit_Year->text(), QString::number(QDate::currentDate().year()));
+        QCOMPARE(form.RzNumericEdit_NameTop->text(), QStringLiteral("10"));
+        QCOMPARE(form.RzEdit_Area->text(), QString());
+    }
+
+    void unreadableStoredValueIsReported()
+    {
+        m_db->exec("insert into Paystrip_LogItem(userid, PrintWidth, PrintName, PrintArea, PrintAreaType, "
+                   "PrintFontSize, PrintLeft, PrintCol, PrintHeight, PaperWidth, PaperHeight) "
+                   "values(17, 90, 1, 2, 1, 9, 20, 4, 20, '1,000', 93)");
+        TForm1 form;
+        QCOMPARE(m_boxes->texts(), QStringList({"Could not convert variant of type (String) into type (Double)"}));
+        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("4")); // set before the bad value
+        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("241"));
+        QVERIFY(!form.RzRadioButton_AreaCol->isChecked());
+    }
+
+    void failedSaveSaysNoSuccessAndKeepsTheStoredRow()
+    {
+        TForm1 form;
+        form.bsSkinButton_SaveEx->click();
+        m_db->exec("CREATE TRIGGER refuse BEFORE INSERT ON Paystrip_LogItem BEGIN SELECT RAISE(ABORT, 'full'); END");
+        m_boxes->clear();
+        form.bsSkinSpinEdit_Col->setValue(3);
+        form.bsSkinButton_SaveEx->click();
+        QCOMPARE(m_boxes->texts(), QStringList({"full"}));
+        QCOMPARE(m_db->scalar("select PrintCol from Paystrip_LogItem where userid=17").toInt(), 8);
+    }
+
+private:
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<MessageBox::ScopedAnswerer> m_boxes;
+};
+
+QTEST_MAIN(TestLayoutSettings)
+#include "tst_layoutsettings.moc"

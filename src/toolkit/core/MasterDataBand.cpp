@@ -1,0 +1,19 @@
+#include "toolkit/core/MasterDataBand.h"
+
+#include "toolkit/core/MemoView.h"
+#include "toolkit/core/ReportDataSet.h"
+#include "toolkit/core/ReportPage.h"
+
+MasterDataBand::MasterDataBand(ReportPage* page)
+    : ReportComponent(page ? page->report() : nullptr, page)
+{
+}
+
+QList<MemoView*> MasterDataBand::Memos() const
+{
+    QList<MemoView*> memos;
+    for (ReportComponent* object : Objects())
+        if (auto* memo = dynamic_cast<MemoView*>(object))
+            memos.append(memo);
+    return memos;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "toolkit/core/ReportDataSet.h"
+
+#include <QPointer>
+
+class Query;
+
+// The report's view of a query: its rows in cursor order, its fields by name.
+class QueryDataSet : public ReportDataSet
+{
+    Q_OBJECT
+public:
+    explicit QueryDataSet(Query* query = nullptr, const QString& userName = QString(), QObject* parent = nullptr);
+
+    Query* query() const { return m_query; }
+    void setQuery(Query* query) { m_query = query; }
+
+    // Opens the query with the parameter values it already holds.
+    void open() override;
+    int recordCount() const override;
+    bool hasField(const QString& fieldName) const override;
+    QString text(int record, const QString& fieldName) const override;
+
+private:
+    QPointer<Query> m_query;
+};

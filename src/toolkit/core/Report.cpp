@@ -1,0 +1,71 @@
+#include "toolkit/core/Report.h"
+
+#include "common/Errors.h"
+#include "toolkit/core/MasterDataBand.h"
+#include "toolkit/core/PageTemplate.h"
+#include "toolkit/core/PreparedReport.h"
+#include "toolkit/core/ReportPage.h"
+
+namespace {
+Report::PreviewHandler& previewHandler()
+{
+    static Report::PreviewHandler handler;
+    return handler;
+}
+} // namespace
+
+Report::Report() = default;
+
+Report::~Report()
+{
+    Clear();
+}
+
+void Report::Clear()
+{
+    // Children were created after their parents: free from the newest so no parent dies first.
+    for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
+        delete *it;
+    m_objects.clear();
+    m_pages.clear();
+    m_dataSets.clear();
+    m_variables.clear();
+}
+
+QList<ReportComponent*> Report::AllObjects() const
+{
+    return QList<ReportComponent*>(m_objects.begin(), m_objects.end());
+}
+
+ReportComponent* Report::FindObject(const QString& name) const
+{
+    for (ReportComponent* object : m_objects)
+        if (object->Name().compare(name, Qt::CaseInsensitive) == 0)
+            return object;
+    return nullptr;
+}
+
+void Report::PrepareReport(bool ClearLastReport)
+{
+    // Built aside and swapped in, so a failure leaves the last prepared pages as they were; an open
+    // preview keeps its own copy.
+    auto prepared = ClearLastReport || !m_prepared ? std::make_shared<PreparedReport>()
+                                                   : std::make_shared<PreparedReport>(*m_prepared);
+    for (const ReportPage* page : m_pages)
+        for (const MasterDataBand* band : page->Bands())
+            prepared->append(PageTemplate::capture(*page, *band));
+    m_prepared = std::move(prepared);
+}
+
+void Report::ShowReport(bool ClearLastReport)
+{
+    if (!previewHandler())
+        throw AppError(QStringLiteral("No report preview is available"));
+    PrepareReport(ClearLastReport);
+    m_previewWindow = previewHandler()(*this);
+}
+
+void Report::setPreviewHandler(PreviewHandler handler)
+{
+    previewHandler() = std::move(handler);
+}

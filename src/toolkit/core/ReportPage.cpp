@@ -1,0 +1,48 @@
+#include "toolkit/core/ReportPage.h"
+
+#include "toolkit/core/MasterDataBand.h"
+#include "toolkit/core/Report.h"
+
+#include <QPageSize>
+#include <utility>
+
+ReportPage::ReportPage(Report* report)
+    : ReportComponent(report, nullptr)
+{
+    report->addPage(this);
+}
+
+void ReportPage::SetPaperWidth(double mm)
+{
+    m_paperWidth = mm;
+    m_paperSize = PaperCustom;
+}
+
+void ReportPage::SetPaperHeight(double mm)
+{
+    m_paperHeight = mm;
+    m_paperSize = PaperCustom;
+}
+
+void ReportPage::SetOrientation(Orientation orientation)
+{
+    if (orientation == m_orientation)
+        return;
+    m_orientation = orientation;
+    std::swap(m_paperWidth, m_paperHeight);
+}
+
+QList<MasterDataBand*> ReportPage::Bands() const
+{
+    QList<MasterDataBand*> bands;
+    for (ReportComponent* object : Objects())
+        if (auto* band = dynamic_cast<MasterDataBand*>(object))
+            bands.append(band);
+    return bands;
+}
+
+QPageLayout ReportPage::pageLayout() const
+{
+    const QPageSize size(QSizeF(m_paperWidth, m_paperHeight), QPageSize::Millimeter);
+    return QPageLayout(size, QPageLayout::Portrait, m_margins, QPageLayout::Millimeter);
+}

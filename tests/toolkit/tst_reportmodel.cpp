@@ -1,7 +1,12 @@
 #include "ReportFixture.h"
 
+#include "TestSupport.h"
 #include "common/Errors.h"
+#include "common/UnitGlobal.h"
+#include "db/Query.h"
+#include "db/Statements.h"
 #include "toolkit/core/PreparedReport.h"
+#include "toolkit/core/QueryDataSet.h"
 #include "toolkit/core/ReportSearch.h"
 
 #include <QtTest>
@@ -178,6 +183,31 @@ private slots:
         // Rows gone since preparing read as empty.
         data->clearRecords();
         QCOMPARE(prepared->page(1).page->memos[0].properties.textFor(1), QString());
+    }
+
+    // The report's data set over a salary query: opened by the report with the parameter it holds.
+    void queryDataSetReadsTheQueryRows()
+    {
+        TempDatabase db;
+        for (const char* row : { "('张三', '100', 7)", "('李四', '200', 7)", "('王五', '300', 8)" })
+            db.exec(QStringLiteral("insert into paystrip_main(item1, item2, ZhangTaoID) values %1").arg(row));
+        Query query;
+        query.setConnectionString(DBConnectionString);
+        query.setSQL(Sql::SelectSalaryRows);
+        query.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("7"));
+        QueryDataSet data(&query, QStringLiteral("frxDBDataset_OK"));
+        QCOMPARE(data.recordCount(), 0);
+
+        Report report;
+        SlipBoxes boxes = buildSlip(report, &data);
+        boxes.value->SetDataField(QStringLiteral("Item2"));
+        report.PrepareReport();
+        QVERIFY(query.active());
+        QCOMPARE(report.PreparedPages()->pageCount(), 2);
+        QCOMPARE(data.text(1, QStringLiteral("ITEM1")), QStringLiteral("李四"));
+        QCOMPARE(data.text(1, QStringLiteral("item2")), QStringLiteral("200"));
+        QCOMPARE(data.text(2, QStringLiteral("item1")), QString());
+        QVERIFY(!data.hasField(QStringLiteral("item61")));
     }
 
     void findSearchesPageTexts_data()

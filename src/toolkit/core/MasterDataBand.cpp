@@ -11,9 +11,5 @@ MasterDataBand::MasterDataBand(ReportPage* page)
 
 QList<MemoView*> MasterDataBand::Memos() const
 {
-    QList<MemoView*> memos;
-    for (ReportComponent* object : Objects())
-        if (auto* memo = dynamic_cast<MemoView*>(object))
-            memos.append(memo);
-    return memos;
+    return objectsOfType<MemoView>();
 }

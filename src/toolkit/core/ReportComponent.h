@@ -17,6 +17,15 @@ public:
     Report* report() const { return m_report; }
     ReportComponent* Parent() const { return m_parent; }
     const QList<ReportComponent*>& Objects() const { return m_objects; }
+    template<class T>
+    QList<T*> objectsOfType() const
+    {
+        QList<T*> found;
+        for (ReportComponent* object : m_objects)
+            if (auto* t = dynamic_cast<T*>(object))
+                found.append(t);
+        return found;
+    }
 
     QString Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }

@@ -34,11 +34,7 @@ void ReportPage::SetOrientation(Orientation orientation)
 
 QList<MasterDataBand*> ReportPage::Bands() const
 {
-    QList<MasterDataBand*> bands;
-    for (ReportComponent* object : Objects())
-        if (auto* band = dynamic_cast<MasterDataBand*>(object))
-            bands.append(band);
-    return bands;
+    return objectsOfType<MasterDataBand>();
 }
 
 QPageLayout ReportPage::pageLayout() const

@@ -41,7 +41,7 @@ private slots:
         QCOMPARE(report.FindObject(QStringLiteral("page4")), page4);
     }
 
-    void clearEmptiesTheDesignButKeepsPreviewOptions()
+    void clearEmptiesTheReportButKeepsPreviewOptions()
     {
         auto data = slipData(2);
         Report report;
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(report.PreparedPages(), before);
     }
 
-    void preparedPagesOutliveTheDesign()
+    void preparedPagesOutliveTheLayout()
     {
         auto data = slipData(3);
         Report report;

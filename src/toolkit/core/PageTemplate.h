@@ -18,7 +18,7 @@ struct MemoTemplate
 };
 
 // A copy of one band on its page, taken when the report is prepared: the prepared pages stay valid
-// when the design is cleared or rebuilt while a preview is open. Record k of the data set is page k.
+// when the report is cleared or rebuilt while a preview is open. Record k of the data set is page k.
 struct PageTemplate
 {
     QPageLayout layout; // paper as it lies, margins in millimetres

@@ -15,7 +15,7 @@ class ReportDataSet;
 class ReportPage;
 
 // A report built in code: pages holding master data bands holding text boxes. Preparing it captures the
-// design and counts records; pages are drawn on demand, so preparing costs the same for any record count.
+// layout and counts records; pages are drawn on demand, so preparing costs the same for any record count.
 class Report
 {
 public:
@@ -31,7 +31,7 @@ public:
     void Clear();
 
     const QList<ReportPage*>& Pages() const { return m_pages; }
-    // Every object of the design in the order of creation.
+    // Every object of the report in the order of creation.
     QList<ReportComponent*> AllObjects() const;
     ReportComponent* FindObject(const QString& name) const;
 
@@ -39,7 +39,7 @@ public:
     QVariantMap& Variables() { return m_variables; }
     ReportPreviewOptions& PreviewOptions() { return m_previewOptions; }
 
-    // Opens the data sets of the bands and captures the design; ClearLastReport false appends the new
+    // Opens the data sets of the bands and captures the layout; ClearLastReport false appends the new
     // pages to those of the previous run.
     void PrepareReport(bool ClearLastReport = true);
     std::shared_ptr<PreparedReport> PreparedPages() const { return m_prepared; }

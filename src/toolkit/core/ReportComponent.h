@@ -6,7 +6,7 @@
 
 class Report;
 
-// Base of every object of a report design. The report owns them all and frees them at its next Clear,
+// Base of every object of a report layout. The report owns them all and frees them at its next Clear,
 // so they are created with new on a parent and never deleted by their users.
 class ReportComponent
 {

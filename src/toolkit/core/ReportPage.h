@@ -7,7 +7,7 @@
 
 class MasterDataBand;
 
-// A design page. A new page is A4 portrait with no margins; setting either paper dimension makes the
+// A page of the report layout. A new page is A4 portrait with no margins; setting either paper dimension makes the
 // paper size a custom one.
 class ReportPage : public ReportComponent
 {

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class Report;
+class ReportDataSet;
+
+// The layout settings as the controls display them at the moment of the click.
+struct SlipSettings
+{
+    QString paperWidth;  // mm
+    QString paperHeight; // mm
+    QString width;       // report units
+    QString left;        // mm
+    QString col;         // items per table line
+    QString fontSize;    // points
+    QString height;      // report units
+    QString nameTop;     // report units
+    QString dataTop;     // report units
+    bool departmentByColumn = false;
+    bool departmentByName = false;
+    QString departmentColumn;
+    QString departmentName;
+    QString nameColumn;
+    QString year;
+    QString month;
+};
+
+// The items of the shown account set, as the salary grid lays them out.
+struct SlipItems
+{
+    // Reopens the item definitions and answers how many there are.
+    std::function<int()> openItemTitles;
+    // Title caption and field name of each salary grid column.
+    QStringList captions;
+    QStringList fieldNames;
+    // Text of a field in the salary row that is current at the click; empty without one.
+    std::function<QString(const QString& fieldName)> sampleText;
+};
+
+// Empties the report and builds one slip page per record of data: a header line of department, name,
+// year and month, and a ruled table of caption boxes with their value boxes beneath. A failing step
+// stops the build; what was created so far stays until the next build.
+void BuildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& settings, const SlipItems& items);

@@ -3,8 +3,17 @@
 #include "common/Errors.h"
 #include "common/UnitGlobal.h"
 #include "db/Query.h"
+#include "db/AccountSets.h"
 #include "db/Schema.h"
+#include "db/Statements.h"
+#include "report/LayoutControls.h"
+#include "report/SlipReportBuilder.h"
+#include "toolkit/core/PdfExport.h"
+#include "toolkit/core/PreparedReport.h"
+#include "toolkit/core/QueryDataSet.h"
+#include "toolkit/core/Report.h"
 
+#include <QDate>
 #include <QFileInfo>
 #include <QHash>
 #include <cstdio>
@@ -116,6 +125,85 @@ int digest(const QStringList& args)
     return 0;
 }
 
+int wholeNumberOption(const QHash<QString, QString>& options, const QString& key, int fallback, int min, int max)
+{
+    if (!options.contains(key))
+        return fallback;
+    bool ok = false;
+    const int value = options.value(key).toInt(&ok);
+    if (!ok || value < min || value > max)
+        throw AppError(QStringLiteral("--%1 must be a whole number from %2 to %3").arg(key).arg(min).arg(max));
+    return value;
+}
+
+// The same slips the preview shows, from the set's stored rows and the user's stored layout.
+int slips(const QStringList& args)
+{
+    if (args.size() < 2)
+        throw AppError(QStringLiteral("expected: slips FILE ..."));
+    const auto options = parseOptions(args, 2, {"user", "set", "year", "month", "out"});
+    const QString user = required(options, "user");
+    const QString setName = required(options, "set");
+    const QString out = required(options, "out");
+    const QDate today = QDate::currentDate();
+    const int year = wholeNumberOption(options, "year", today.year(), 2000, 10000);
+    const int month = wholeNumberOption(options, "month", today.month(), 1, 12);
+    DBConnectionString = connectionFor(args[1]);
+
+    Query lookup;
+    lookup.setConnectionString(DBConnectionString);
+    lookup.setSQL(QLatin1String(Sql::UserLookup) + QStringLiteral(":UserID"));
+    lookup.setParam("UserID", user);
+    lookup.open();
+    if (lookup.recordCount() == 0)
+        throw AppError(QStringLiteral("unknown user '%1'").arg(user));
+    const QString employeeId = lookup.fieldText("EmployeeID");
+
+    QString setId;
+    for (const AccountSets::Entry& e : AccountSets::load(employeeId))
+        if (e.name == setName && setId.isEmpty())
+            setId = e.id;
+    if (setId.isEmpty())
+        throw AppError(QStringLiteral("user '%1' has no account set '%2'").arg(user, setName));
+
+    Query rows;
+    rows.setConnectionString(DBConnectionString);
+    rows.setSQL(Sql::SelectSalaryRows);
+    rows.setParam("ZhangTaoID", setId);
+    rows.open();
+    if (rows.recordCount() == 0)
+        throw AppError(QStringLiteral("account set '%1' has no stored salary row").arg(setName));
+
+    SlipItems items;
+    for (const AccountSets::Column& c : AccountSets::salaryColumns(setId)) {
+        items.captions << c.caption;
+        items.fieldNames << c.fieldName;
+    }
+    items.openItemTitles = [&setId] {
+        Query titles;
+        titles.setConnectionString(DBConnectionString);
+        titles.setSQL(Sql::SelectItemTitles);
+        titles.setParam("ZhangTaoID", setId);
+        titles.open();
+        return titles.recordCount();
+    };
+    // The first row stands for the row a clerk has selected in the grid.
+    items.sampleText = [&rows](const QString& field) {
+        const int f = rows.fieldIndex(field);
+        return f < 0 ? QString() : rows.text(0, f);
+    };
+
+    QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
+    Report report;
+    BuildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
+    report.PrepareReport(true);
+    PdfExport pdf(*report.PreparedPages());
+    pdf.setTitle(setName);
+    pdf.exportTo(out);
+    std::printf("%d slips written to %s\n", report.PreparedPages()->pageCount(), out.toLocal8Bit().constData());
+    return 0;
+}
+
 } // namespace
 
 int run(const QStringList& args)
@@ -127,6 +215,8 @@ int run(const QStringList& args)
         return userAdd(args);
     if (command == QLatin1String("digest"))
         return digest(args);
+    if (command == QLatin1String("slips"))
+        return slips(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::printf("%s", Usage);
         return 0;

@@ -7,8 +7,18 @@
 #include <QGuiApplication>
 #include <cstdio>
 
+namespace {
+// Qt's own notes (platform plugin, runtime folder) are no business of a command-line user.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "payslip-admin: %s\n", message.toLocal8Bit().constData());
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qInstallMessageHandler(quietMessages);
     // The slip export draws text with fonts: it needs a GUI application, but never a display.
     const bool needsGui = argc > 1 && qstrcmp(argv[1], "slips") == 0;
     if (needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

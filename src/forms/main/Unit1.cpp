@@ -1,5 +1,7 @@
 #include "forms/main/Unit1.h"
 
+#include "report/LayoutControls.h"
+
 #include "db/Query.h"
 #include "forms/main/Pictures.h"
 #include "toolkit/gui/ClockPane.h"
@@ -224,6 +226,11 @@ SkinSpinEdit* TForm1::spin(const QString& name, double minimum, double maximum, 
     return edit;
 }
 
+SkinSpinEdit* TForm1::spin(const QString& name, const SpinRange& range, QWidget* parent)
+{
+    return spin(name, range.minimum, range.maximum, range.defaultValue, parent);
+}
+
 NumericEdit* TForm1::numericEdit(const QString& name, double value, QWidget* parent)
 {
     auto* edit = named<NumericEdit>(name, parent);
@@ -243,10 +250,10 @@ QWidget* TForm1::buildPrintPage()
 
     bsSkinSpinEdit_Year = spin(QStringLiteral("bsSkinSpinEdit_Year"), 2000, 10000, 2014, g);
     bsSkinSpinEdit_Month = spin(QStringLiteral("bsSkinSpinEdit_Month"), 1, 12, 2, g);
-    bsSkinSpinEdit_Name = spin(QStringLiteral("bsSkinSpinEdit_Name"), 1, 60, 1, g);
+    bsSkinSpinEdit_Name = spin(QStringLiteral("bsSkinSpinEdit_Name"), LayoutControls::Name, g);
 
     RzRadioButton_AreaCol = radioButton(QStringLiteral("RzRadioButton_AreaCol"), QStringLiteral("按列"), g);
-    bsSkinSpinEdit_Area = spin(QStringLiteral("bsSkinSpinEdit_Area"), 1, 60, 2, g);
+    bsSkinSpinEdit_Area = spin(QStringLiteral("bsSkinSpinEdit_Area"), LayoutControls::Area, g);
     RzRadioButton_AreaName = radioButton(QStringLiteral("RzRadioButton_AreaName"), QStringLiteral("按名称"), g);
     RzEdit_Area = named<QLineEdit>(QStringLiteral("RzEdit_Area"), g);
     RzEdit_Area->setFixedWidth(120);
@@ -315,15 +322,15 @@ QWidget* TForm1::buildSettingsPage()
     auto* page = named<QWidget>(QStringLiteral("bsRibbonPage3"), nullptr);
     QWidget* p = page;
 
-    bsSkinSpinEdit_Col = spin(QStringLiteral("bsSkinSpinEdit_Col"), 1, 20, 8, p);
-    bsSkinSpinEdit_FontSize = spin(QStringLiteral("bsSkinSpinEdit_FontSize"), 5, 20, 9, p);
-    bsSkinSpinEdit_Width = spin(QStringLiteral("bsSkinSpinEdit_Width"), 50, 100, 70, p);
-    bsSkinSpinEdit_Left = spin(QStringLiteral("bsSkinSpinEdit_Left"), 1, 50, 20, p);
-    bsSkinSpinEdit_Height = spin(QStringLiteral("bsSkinSpinEdit_Height"), 1, 30, 20, p);
-    RzNumericEdit_PaperWidth = numericEdit(QStringLiteral("RzNumericEdit_PaperWidth"), 241, p);
-    RzNumericEdit_PaperHeight = numericEdit(QStringLiteral("RzNumericEdit_PaperHeight"), 93, p);
-    RzNumericEdit_NameTop = numericEdit(QStringLiteral("RzNumericEdit_NameTop"), 10, p);
-    RzNumericEdit_DataTop = numericEdit(QStringLiteral("RzNumericEdit_DataTop"), 15, p);
+    bsSkinSpinEdit_Col = spin(QStringLiteral("bsSkinSpinEdit_Col"), LayoutControls::Col, p);
+    bsSkinSpinEdit_FontSize = spin(QStringLiteral("bsSkinSpinEdit_FontSize"), LayoutControls::FontSize, p);
+    bsSkinSpinEdit_Width = spin(QStringLiteral("bsSkinSpinEdit_Width"), LayoutControls::Width, p);
+    bsSkinSpinEdit_Left = spin(QStringLiteral("bsSkinSpinEdit_Left"), LayoutControls::Left, p);
+    bsSkinSpinEdit_Height = spin(QStringLiteral("bsSkinSpinEdit_Height"), LayoutControls::Height, p);
+    RzNumericEdit_PaperWidth = numericEdit(QStringLiteral("RzNumericEdit_PaperWidth"), LayoutControls::PaperWidth, p);
+    RzNumericEdit_PaperHeight = numericEdit(QStringLiteral("RzNumericEdit_PaperHeight"), LayoutControls::PaperHeight, p);
+    RzNumericEdit_NameTop = numericEdit(QStringLiteral("RzNumericEdit_NameTop"), LayoutControls::NameTop, p);
+    RzNumericEdit_DataTop = numericEdit(QStringLiteral("RzNumericEdit_DataTop"), LayoutControls::DataTop, p);
     bsSkinButton_SaveEx = commandButton(QStringLiteral("bsSkinButton_SaveEx"), QStringLiteral("保存"), p);
 
     auto* boxes = new QGridLayout;

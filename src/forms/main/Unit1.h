@@ -18,6 +18,7 @@ class QTabWidget;
 class Query;
 class Ribbon;
 class SkinSpinEdit;
+struct SpinRange;
 class TDBGridEh;
 class ValueComboBox;
 
@@ -151,6 +152,7 @@ private:
     QPushButton* commandButton(const QString& name, const QString& caption, QWidget* parent);
     QRadioButton* radioButton(const QString& name, const QString& caption, QWidget* parent);
     SkinSpinEdit* spin(const QString& name, double minimum, double maximum, double value, QWidget* parent);
+    SkinSpinEdit* spin(const QString& name, const SpinRange& range, QWidget* parent);
     NumericEdit* numericEdit(const QString& name, double value, QWidget* parent);
 
     QEventLoop* m_modalLoop = nullptr;

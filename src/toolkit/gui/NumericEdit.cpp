@@ -1,5 +1,7 @@
 #include "toolkit/gui/NumericEdit.h"
 
+#include "toolkit/core/NumberFormat.h"
+
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
 #include <algorithm>
@@ -21,11 +23,7 @@ NumericEdit::NumericEdit(QWidget* parent)
 
 QString NumericEdit::format(qint64 value, const QLocale& locale)
 {
-    QString digits = QString::number(value < 0 ? -value : value);
-    const QString separator = locale.groupSeparator();
-    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(i, separator);
-    return value < 0 ? QStringLiteral("(%1)").arg(digits) : digits;
+    return formatWholeNumber(value, locale);
 }
 
 void NumericEdit::setValue(double value)

@@ -1,0 +1,10 @@
+#include "toolkit/core/NumberFormat.h"
+
+QString formatWholeNumber(qint64 value, const QLocale& locale)
+{
+    QString digits = QString::number(value < 0 ? -value : value);
+    const QString separator = locale.groupSeparator();
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(i, separator);
+    return value < 0 ? QStringLiteral("(%1)").arg(digits) : digits;
+}

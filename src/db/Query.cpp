@@ -417,6 +417,11 @@ int Query::fieldIndexOrThrow(const QString& name) const
     return i;
 }
 
+bool Query::isKeyField(int field) const
+{
+    return m_keyIndex >= 0 && field >= 0 && field < m_fieldColumn.size() && m_fieldColumn[field] == m_keyIndex;
+}
+
 QVariant Query::value(int row, int field) const
 {
     if (row < 0 || row >= m_rows.size())

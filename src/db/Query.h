@@ -63,6 +63,8 @@ public:
     const FieldDef& field(int index) const;
     int fieldIndex(const QString& name) const; // -1 when absent
     int fieldIndexOrThrow(const QString& name) const;
+    // The table's integer key: posts write rows by it, so it is never edited.
+    bool isKeyField(int field) const;
     QVariant value(int row, int field) const;
     QString text(int row, int field) const;
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+// Keeps the mouse wheel away from one grid: the grid, its viewport, scroll bars and titles never see a
+// wheel event, and every other event passes on untouched. One per grid, owned by the grid.
+class TBridgingClass : public QObject
+{
+    Q_OBJECT
+public:
+    // Installs the filter once; a grid that already has one keeps it.
+    static TBridgingClass* installOn(QWidget* grid);
+
+    // True when the event is dropped.
+    bool GridWindowProcFilter(QEvent* event);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    explicit TBridgingClass(QWidget* grid);
+};

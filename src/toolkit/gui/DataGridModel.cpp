@@ -141,6 +141,11 @@ void DataGridModel::setColumnWidth(int index, int width)
         m_columns[index].width = width;
 }
 
+bool DataGridModel::isCell(const QModelIndex& index) const
+{
+    return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
+}
+
 int DataGridModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
@@ -155,7 +160,7 @@ int DataGridModel::columnCount(const QModelIndex& parent) const
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isCell(index))
         return QVariant();
     const int field = fieldOf(index.column());
     switch (role) {
@@ -197,7 +202,7 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
 
 Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (!isCell(index))
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const int field = fieldOf(index.column());
@@ -208,7 +213,7 @@ Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const
 
 bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != Qt::EditRole || !isCell(index))
         return false;
     return Guard::run([&] { setValue(index.row(), index.column(), value); });
 }
@@ -220,11 +225,12 @@ void DataGridModel::setValue(int row, int column, const QVariant& value)
     const int field = fieldOf(column);
     if (field < 0 || m_query->isKeyField(field))
         return;
+    // Opening and closing an editor must neither make an untouched row look changed nor move the
+    // current record back to a row already left.
+    if (Query::asText(m_query->value(row, field)) == Query::asText(value))
+        return;
     if (m_query->recNo() != row)
         m_query->setRecNo(row);
-    // Opening and closing an editor must not make an untouched row look changed.
-    if (Query::asText(m_query->value(m_query->recNo(), field)) == Query::asText(value))
-        return;
     m_query->setFieldValue(field, value);
 }
 

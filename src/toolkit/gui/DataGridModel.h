@@ -64,6 +64,7 @@ signals:
     void columnsChanged();
 
 private:
+    bool isCell(const QModelIndex& index) const;
     void rebind();
     void onAboutToReset();
     void onResetDone();

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <algorithm>
 #include <map>
@@ -260,10 +261,22 @@ bool TDBGridEh::leaveRowFor(int row)
     Query* q = query();
     if (!m_model->isActive() || m_model->inBatch() || m_leaving || q->recNo() == row)
         return true;
+    if (!commitEditor())
+        return false;
     m_leaving = true;
     const bool ok = Guard::run([&] { q->setRecNo(row); });
     m_leaving = false;
     return ok;
+}
+
+// The text in an open editor belongs to the row before it is written.
+bool TDBGridEh::commitEditor()
+{
+    const QModelIndex index = currentIndex();
+    auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
+    if (!editor)
+        return true;
+    return Guard::run([&] { m_model->setValue(index.row(), index.column(), editor->text()); });
 }
 
 void TDBGridEh::syncCurrentFromQuery()
@@ -305,7 +318,7 @@ void TDBGridEh::appendRow()
 {
     Query* q = query();
     // A new row nobody typed into is already the row below the last.
-    if (q->state() == Query::Insert && !q->isModified())
+    if (!commitEditor() || (q->state() == Query::Insert && !q->isModified()))
         return;
     Guard::run([&] { q->append(); });
 }

@@ -118,6 +118,7 @@ private:
     };
 
     bool leaveRowFor(int row);
+    bool commitEditor();
     void syncCurrentFromQuery();
     void applyColumnWidths();
     void applyFrame();

@@ -105,7 +105,7 @@ private slots:
 
         const TDBGridEh::OptionsEh options = TDBGridEh::HighlightFocus | TDBGridEh::ClearSelection
             | TDBGridEh::RowHighlight | TDBGridEh::DialogFind | TDBGridEh::ColumnResize | TDBGridEh::ColumnMove;
-        for (TDBGridEh* grid : {salary, keepsColour}) {
+        for (TDBGridEh* grid : { salary, keepsColour }) {
             QVERIFY(grid->isFlat());
             QVERIFY(grid->ctl3D());
             QCOMPARE(grid->color(), QColor(Qt::white));
@@ -164,7 +164,8 @@ private slots:
         grid->setMultiSelect(before);
         ApplyGridStyle(m_form.get(), 30, 30, flag);
         QCOMPARE(grid->multiSelect(), flag);
-        QCOMPARE(grid->selectionMode(), flag ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        QCOMPARE(grid->selectionMode(),
+                 flag ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     }
 
     void wheelNeverReachesAStyledGrid()
@@ -191,9 +192,9 @@ private slots:
 
         styled->setFocus();
         styled->setCurrentIndex(styled->model()->index(0, 0));
-        for (QWidget* target : {static_cast<QWidget*>(styled), styled->viewport(),
-                                static_cast<QWidget*>(styled->verticalScrollBar()),
-                                static_cast<QWidget*>(styled->horizontalHeader())})
+        for (QWidget* target :
+             { static_cast<QWidget*>(styled), styled->viewport(), static_cast<QWidget*>(styled->verticalScrollBar()),
+               static_cast<QWidget*>(styled->horizontalHeader()) })
             wheel(target);
         QCOMPARE(styled->verticalScrollBar()->value(), 0);
         QCOMPARE(styled->rowAt(0), 0);

@@ -8,6 +8,7 @@
 #include "toolkit/gui/MessageBox.h"
 #include "toolkit/gui/TDBGridEh.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -44,8 +45,8 @@ private:
     {
         QVector<FieldDef> fields;
         for (int i = 1; i <= 60; ++i)
-            fields << FieldDef{QStringLiteral("item%1").arg(i), FieldDef::Text, 50};
-        fields << FieldDef{QStringLiteral("userid"), FieldDef::Integer, 0};
+            fields << FieldDef{ QStringLiteral("item%1").arg(i), FieldDef::Text, 50 };
+        fields << FieldDef{ QStringLiteral("userid"), FieldDef::Integer, 0 };
         m_query->setConnectionString(m_db->connectionString());
         m_query->setFixedFields(fields);
         m_query->setSQL(TempSql);
@@ -97,7 +98,7 @@ private:
         q.open();
         Table t;
         for (int r = 0; r < q.recordCount(); ++r)
-            t << QStringList{q.text(r, 0), q.text(r, 1), q.text(r, 2)};
+            t << QStringList{ q.text(r, 0), q.text(r, 1), q.text(r, 2) };
         return t;
     }
 
@@ -145,6 +146,8 @@ private slots:
         layout->addWidget(m_other);
         m_form->resize(800, 500);
         m_grid->setQuery(m_query.get());
+        // Every flow below also checks the model's signals against what views rely on.
+        new QAbstractItemModelTester(m_grid->model(), QAbstractItemModelTester::FailureReportingMode::QtTest, m_grid);
     }
     void cleanup()
     {
@@ -193,7 +196,7 @@ private slots:
     void changedRowIsWrittenWhenLeft()
     {
         MessageBox::ScopedAnswerer answers;
-        storeSalaryRows({{"a", "1", ""}, {"b", "2", ""}});
+        storeSalaryRows({ { "a", "1", "" }, { "b", "2", "" } });
         openSalary();
         showForm();
         setCurrent(0, 1);
@@ -202,20 +205,20 @@ private slots:
         const QModelIndex target = m_grid->model()->index(1, 0);
         QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, m_grid->visualRect(target).center());
         QCOMPARE(m_grid->currentIndex(), target);
-        QCOMPARE(storedSalaryRows(), (Table{{"a", "100", ""}, {"b", "2", ""}}));
+        QCOMPARE(storedSalaryRows(), (Table{ { "a", "100", "" }, { "b", "2", "" } }));
 
         // The same by the keyboard, straight from the open editor.
         type("x");
         key(Qt::Key_Up);
         QCOMPARE(m_grid->currentIndex(), m_grid->model()->index(0, 0));
         QCOMPARE(m_query->recNo(), 0);
-        QCOMPARE(storedSalaryRows(), (Table{{"a", "100", ""}, {"x", "2", ""}}));
+        QCOMPARE(storedSalaryRows(), (Table{ { "a", "100", "" }, { "x", "2", "" } }));
         QVERIFY(answers.shown().isEmpty());
     }
 
     void tabStopsAtTheEndsAndAppendsAfterTheLastCell()
     {
-        storeSalaryRows({{"a", "1", "x"}});
+        storeSalaryRows({ { "a", "1", "x" } });
         openSalary();
         showForm();
         setCurrent(0, 0);
@@ -237,12 +240,12 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("question");
         QTest::addColumn<Table>("left");
-        const Table all{{"a", "1", ""}, {"b", "2", ""}, {"c", "3", ""}};
-        QTest::newRow("rows, OK") << QList<int>{0, 2} << true << TDBGridEh::deleteRecordsQuestion()
-                                  << Table{{"b", "2", ""}};
-        QTest::newRow("rows, Cancel") << QList<int>{0, 2} << false << TDBGridEh::deleteRecordsQuestion() << all;
+        const Table all{ { "a", "1", "" }, { "b", "2", "" }, { "c", "3", "" } };
+        QTest::newRow("rows, OK") << QList<int>{ 0, 2 } << true << TDBGridEh::deleteRecordsQuestion()
+                                  << Table{ { "b", "2", "" } };
+        QTest::newRow("rows, Cancel") << QList<int>{ 0, 2 } << false << TDBGridEh::deleteRecordsQuestion() << all;
         QTest::newRow("current row, OK") << QList<int>{} << true << TDBGridEh::deleteRecordQuestion()
-                                         << Table{{"a", "1", ""}, {"c", "3", ""}};
+                                         << Table{ { "a", "1", "" }, { "c", "3", "" } };
     }
     void deleteKeyAsksFirst()
     {
@@ -252,7 +255,7 @@ private slots:
         QFETCH(Table, left);
         MessageBox::ScopedAnswerer answers;
         answers.answerAll(ok ? MessageBox::Answer::Ok : MessageBox::Answer::Cancel);
-        storeSalaryRows({{"a", "1", ""}, {"b", "2", ""}, {"c", "3", ""}});
+        storeSalaryRows({ { "a", "1", "" }, { "b", "2", "" }, { "c", "3", "" } });
         openSalary();
         showForm();
         setCurrent(1, 0);
@@ -262,7 +265,7 @@ private slots:
         if (!selectedRows.isEmpty())
             m_grid->selectionModel()->select(m_grid->model()->index(1, 0), QItemSelectionModel::Deselect);
         QTest::keyClick(m_grid, Qt::Key_Delete, Qt::ControlModifier);
-        QCOMPARE(answers.texts(), QStringList{question});
+        QCOMPARE(answers.texts(), QStringList{ question });
         QVERIFY(answers.shown()[0].withCancel);
         QCOMPARE(gridRows(), left);
         QCOMPARE(storedSalaryRows(), left);
@@ -277,31 +280,30 @@ private slots:
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<Table>("expected");
         const QPoint none(-1, -1);
-        const Table abc{{"a", "b", "c"}, {"d", "e", "f"}, {"g", "h", "i"}};
+        const Table abc{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "h", "i" } };
         QTest::newRow("empty grid, rows appended")
             << Table{} << none << QRect() << QList<int>{} << "1\t2\t3\r\n4\t5\t6\r\n"
-            << Table{{"1", "2", "3"}, {"4", "5", "6"}};
+            << Table{ { "1", "2", "3" }, { "4", "5", "6" } };
         QTest::newRow("from the current cell: overwrite, then append")
             << abc << QPoint(1, 2) << QRect() << QList<int>{} << "x\ty\nz\tw\n"
-            << Table{{"a", "b", "c"}, {"d", "e", "f"}, {"g", "x", "y"}, {"", "z", "w"}};
+            << Table{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "x", "y" }, { "", "z", "w" } };
         QTest::newRow("cells past the last column dropped")
             << abc << QPoint(2, 0) << QRect() << QList<int>{} << "x\ty\tz"
-            << Table{{"a", "b", "x"}, {"d", "e", "f"}, {"g", "h", "i"}};
+            << Table{ { "a", "b", "x" }, { "d", "e", "f" }, { "g", "h", "i" } };
         QTest::newRow("quoted cells") << Table{} << none << QRect() << QList<int>{}
                                       << "\"p\tq\"\t\"line1\nline2\"\t\"say \"\"hi\"\"\"\r\n"
-                                      << Table{{"p\tq", "line1\nline2", "say \"hi\""}};
+                                      << Table{ { "p\tq", "line1\nline2", "say \"hi\"" } };
         QTest::newRow("block confines the paste")
             << abc << QPoint(1, 0) << QRect(1, 0, 2, 2) << QList<int>{} << "1\t2\t3\r\n4\t5\t6\r\n7\t8\t9\r\n"
-            << Table{{"a", "1", "2"}, {"d", "4", "5"}, {"g", "h", "i"}};
-        QTest::newRow("one value fills the block")
-            << abc << QPoint(0, 1) << QRect(0, 1, 2, 2) << QList<int>{} << "0"
-            << Table{{"a", "b", "c"}, {"0", "0", "f"}, {"0", "0", "i"}};
+            << Table{ { "a", "1", "2" }, { "d", "4", "5" }, { "g", "h", "i" } };
+        QTest::newRow("one value fills the block") << abc << QPoint(0, 1) << QRect(0, 1, 2, 2) << QList<int>{} << "0"
+                                                   << Table{ { "a", "b", "c" }, { "0", "0", "f" }, { "0", "0", "i" } };
         QTest::newRow("selected rows take the lines in order")
-            << abc << QPoint(0, 0) << QRect() << QList<int>{0, 2} << "1\t2\t3\r\n4\t5\t6\r\n"
-            << Table{{"1", "2", "3"}, {"d", "e", "f"}, {"4", "5", "6"}};
+            << abc << QPoint(0, 0) << QRect() << QList<int>{ 0, 2 } << "1\t2\t3\r\n4\t5\t6\r\n"
+            << Table{ { "1", "2", "3" }, { "d", "e", "f" }, { "4", "5", "6" } };
         QTest::newRow("one value fills selected rows")
-            << abc << QPoint(0, 0) << QRect() << QList<int>{0, 2} << "z\r\n"
-            << Table{{"z", "z", "z"}, {"d", "e", "f"}, {"z", "z", "z"}};
+            << abc << QPoint(0, 0) << QRect() << QList<int>{ 0, 2 } << "z\r\n"
+            << Table{ { "z", "z", "z" }, { "d", "e", "f" }, { "z", "z", "z" } };
     }
     void paste()
     {
@@ -390,7 +392,7 @@ private slots:
         paste(text);
 
         const int good = badLine < 0 ? 0 : badLine;
-        QCOMPARE(answers.texts(), QStringList{failure});
+        QCOMPARE(answers.texts(), QStringList{ failure });
         QCOMPARE(m_db->count("paystrip_main"), good);
         QCOMPARE(m_grid->model()->rowCount(), good + 1);
         QCOMPARE(m_grid->currentIndex().row(), good);
@@ -421,7 +423,7 @@ private slots:
         showForm();
         type("abc");
         key(Qt::Key_Down);
-        QCOMPARE(answers.texts(), QStringList{QStringLiteral("bad row")});
+        QCOMPARE(answers.texts(), QStringList{ QStringLiteral("bad row") });
         QCOMPARE(m_grid->model()->rowCount(), 1);
         QCOMPARE(m_grid->model()->index(0, 0).data().toString(), QStringLiteral("abc"));
         QCOMPARE(m_query->state(), Query::Insert);
@@ -431,24 +433,23 @@ private slots:
     void copyCutClearAndSelectAll()
     {
         MessageBox::ScopedAnswerer answers;
-        storeSalaryRows({{"a", "b", "c"}, {"d", "e", "f"}});
+        storeSalaryRows({ { "a", "b", "c" }, { "d", "e", "f" } });
         openSalary();
         showForm();
         setCurrent(0, 0);
-        m_grid->selectionModel()->select(
-            QItemSelection(m_grid->model()->index(0, 0), m_grid->model()->index(1, 1)),
-            QItemSelectionModel::ClearAndSelect);
+        m_grid->selectionModel()->select(QItemSelection(m_grid->model()->index(0, 0), m_grid->model()->index(1, 1)),
+                                         QItemSelectionModel::ClearAndSelect);
         QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\r\nd\te\r\n"));
 
         QTest::keyClick(m_grid, Qt::Key_Delete);
-        QCOMPARE(storedSalaryRows(), (Table{{"", "", "c"}, {"", "", "f"}}));
+        QCOMPARE(storedSalaryRows(), (Table{ { "", "", "c" }, { "", "", "f" } }));
         QCOMPARE(m_db->count("paystrip_main", "item1 is null"), 2);
 
         setCurrent(1, 2);
         QTest::keyClick(m_grid, Qt::Key_X, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("f"));
-        QCOMPARE(storedSalaryRows(), (Table{{"", "", "c"}, {"", "", ""}}));
+        QCOMPARE(storedSalaryRows(), (Table{ { "", "", "c" }, { "", "", "" } }));
 
         QTest::keyClick(m_grid, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(m_grid->selectionModel()->selectedIndexes().size(), 6);
@@ -476,7 +477,7 @@ private slots:
 
     void defaultLayoutShowsEveryField()
     {
-        storeSalaryRows({{"a", "b", "c"}});
+        storeSalaryRows({ { "a", "b", "c" } });
         m_query->setConnectionString(m_db->connectionString());
         m_query->setSQL(SalarySql);
         m_query->setParam("ZhangTaoID", "7");
@@ -493,7 +494,7 @@ private slots:
         openSalary();
         GridColumn look = m_grid->column(0);
         look.titleColor = QColor(0, 0, 255);
-        const QStringList titles{QStringLiteral("扣款|社保"), QStringLiteral("扣款|公积金"), QStringLiteral("实发")};
+        const QStringList titles{ QStringLiteral("扣款|社保"), QStringLiteral("扣款|公积金"), QStringLiteral("实发") };
         for (int i = 0; i < 3; ++i) {
             GridColumn c = look;
             c.fieldName = m_grid->column(i).fieldName;

@@ -100,7 +100,7 @@ private slots:
     void columnsBindByFieldName()
     {
         openSalary();
-        m_model->setColumns({col("item3", QStringLiteral("扣款|社保")), col("ITEM1"), col("nosuchfield")});
+        m_model->setColumns({ col("item3", QStringLiteral("扣款|社保")), col("ITEM1"), col("nosuchfield") });
         QCOMPARE(m_model->columnCount(), 3);
         QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("a3"));
         QCOMPARE(m_model->index(0, 1).data().toString(), QStringLiteral("a1"));
@@ -125,7 +125,7 @@ private slots:
 
     void closedQueryShowsTitlesAndTakesNothing()
     {
-        m_model->setColumns({col("item1", "Name"), col("item2", "Pay")});
+        m_model->setColumns({ col("item1", "Name"), col("item2", "Pay") });
         QCOMPARE(m_model->columnCount(), 2);
         QCOMPARE(m_model->rowCount(), 0);
         QCOMPARE(m_model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Pay"));
@@ -170,7 +170,7 @@ private slots:
         MessageBox::ScopedAnswerer answers;
         const int set = m_query->fieldIndex("ZhangTaoID");
         QVERIFY(!m_model->setData(m_model->index(0, set), "abc"));
-        QCOMPARE(answers.texts(), QStringList{QStringLiteral("'abc' is not a valid integer value")});
+        QCOMPARE(answers.texts(), QStringList{ QStringLiteral("'abc' is not a valid integer value") });
         QVERIFY(m_model->setData(m_model->index(0, 0), "new"));
         QCOMPARE(answers.shown().size(), 1);
     }

@@ -560,11 +560,9 @@ QVector<TDBGridEh::RowWrite> TDBGridEh::pastePlan(const QVector<QStringList>& ta
     return plan;
 }
 
-// Writes row after row, each through the before-post handler; the view hears of it once at the end.
-// The first failure stops the run with that row current and still being edited.
-void TDBGridEh::writeRows(const QVector<RowWrite>& plan)
+// Many rows changed in one go: the view hears of them once, at the end, also when the work fails.
+void TDBGridEh::batched(const std::function<void()>& work)
 {
-    Query* q = query();
     m_model->beginBatch();
     setUpdatesEnabled(false);
     const ScopeExit done{ [this] {
@@ -572,17 +570,27 @@ void TDBGridEh::writeRows(const QVector<RowWrite>& plan)
         setUpdatesEnabled(true);
         syncCurrentFromQuery();
     } };
-    for (const RowWrite& w : plan) {
-        if (w.row < q->recordCount()) {
-            if (q->recNo() != w.row)
-                q->setRecNo(w.row);
-        } else {
-            q->append();
+    work();
+}
+
+// Writes row after row, each through the before-post handler. The first failure stops the run with
+// that row current and still being edited.
+void TDBGridEh::writeRows(const QVector<RowWrite>& plan)
+{
+    Query* q = query();
+    batched([&] {
+        for (const RowWrite& w : plan) {
+            if (w.row < q->recordCount()) {
+                if (q->recNo() != w.row)
+                    q->setRecNo(w.row);
+            } else {
+                q->append();
+            }
+            for (const auto& [column, value] : w.cells)
+                m_model->setValue(q->recNo(), column, value);
+            q->post();
         }
-        for (const auto& [column, value] : w.cells)
-            m_model->setValue(q->recNo(), column, value);
-        q->post();
-    }
+    });
 }
 
 void TDBGridEh::deleteSelectedRows()
@@ -608,18 +616,13 @@ void TDBGridEh::deleteSelectedRows()
             q->cancel();
         }
         std::sort(rows.begin(), rows.end(), std::greater<int>());
-        m_model->beginBatch();
-        setUpdatesEnabled(false);
-        const ScopeExit done{ [this] {
-            m_model->endBatch();
-            setUpdatesEnabled(true);
-            syncCurrentFromQuery();
-        } };
-        for (int row : std::as_const(rows)) {
-            if (row >= q->recordCount())
-                continue;
-            q->setRecNo(row);
-            q->deleteRecord();
-        }
+        batched([&] {
+            for (int row : std::as_const(rows)) {
+                if (row >= q->recordCount())
+                    continue;
+                q->setRecNo(row);
+                q->deleteRecord();
+            }
+        });
     });
 }

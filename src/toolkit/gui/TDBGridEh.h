@@ -3,6 +3,7 @@
 #include "toolkit/gui/GridColumn.h"
 
 #include <QTableView>
+#include <functional>
 
 class DataGridModel;
 class GridIndicatorView;
@@ -127,6 +128,7 @@ private:
     void startRowInEmptyGrid(int column);
     void appendRow();
     void discardUntouchedRow();
+    void batched(const std::function<void()>& work);
     void writeRows(const QVector<RowWrite>& plan);
     QVector<RowWrite> pastePlan(const QVector<QStringList>& table) const;
     QVector<QPair<int, QVector<int>>> selectedCellsByRow() const;

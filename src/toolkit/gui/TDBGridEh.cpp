@@ -60,7 +60,9 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     setHorizontalHeader(m_titles);
     setVerticalHeader(m_indicator);
     setModel(m_model);
+    QItemSelectionModel* plain = selectionModel();
     setSelectionModel(new GridSelectionModel(m_model, this));
+    delete plain;
     setItemDelegate(new GridDelegate(this));
     setSelectionBehavior(SelectItems);
     setSelectionMode(ExtendedSelection);

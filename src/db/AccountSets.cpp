@@ -74,6 +74,14 @@ void remove(const QString& id)
     transaction.commit();
 }
 
+void deleteSalaryRows(const QString& id)
+{
+    auto q = newQuery();
+    q->setSQL(Sql::DeleteSalaryRows);
+    q->setParam("ZhangTaoID", id);
+    q->exec();
+}
+
 QVector<Column> salaryColumns(const QString& id)
 {
     auto q = newQuery();

@@ -37,6 +37,8 @@ bool nameExists(const QString& name);
 int save(const QString& name, const QString& employeeId, const QVector<Caption>& captions);
 // Deletes the set's salary rows, definitions and the set itself in one transaction.
 void remove(const QString& id);
+// Deletes the stored salary rows of a set.
+void deleteSalaryRows(const QString& id);
 QVector<Column> salaryColumns(const QString& id);
 
 } // namespace AccountSets

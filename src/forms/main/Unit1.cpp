@@ -4,6 +4,8 @@
 
 #include "db/Query.h"
 #include "forms/main/Pictures.h"
+#include "toolkit/core/QueryDataSet.h"
+#include "toolkit/core/Report.h"
 #include "toolkit/gui/ClockPane.h"
 #include "toolkit/gui/Guard.h"
 #include "toolkit/gui/NumericEdit.h"
@@ -114,6 +116,8 @@ TForm1::TForm1(QWidget* parent)
     , ADOQuery_Temp(new Query(this))
     , ADOQueryTitle(new Query(this))
     , ADOQuery1(new Query(this))
+    , frxReport1(new Report)
+    , frxDBDataset_OK(new QueryDataSet(ADOQuery1, QStringLiteral("frxDBDataset_OK"), this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("澜栖工资打印系统"));
@@ -151,6 +155,12 @@ TForm1::TForm1(QWidget* parent)
     wireHandlers();
     bsRibbon1->setFocus();
     Guard::run([this] { FormCreate(); });
+}
+
+TForm1::~TForm1()
+{
+    // The preview may still hold the report's pages; they keep their own copy of the layout.
+    delete frxReport1;
 }
 
 void TForm1::buildFileMenu()
@@ -374,6 +384,10 @@ void TForm1::buildSheets()
     bsSkinTabSheet1->setObjectName(QStringLiteral("bsSkinTabSheet1"));
     DBGridEh2 = new TDBGridEh(bsSkinTabSheet1);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
+    DBGridEh2->setQuery(ADOQuery_Temp);
+    // Sixty caption columns, headed by their field names.
+    for (int i = 1; i <= 60; ++i)
+        DBGridEh2->addColumn(QStringLiteral("item%1").arg(i), 45, QStringLiteral("item%1").arg(i));
     auto* l1 = new QVBoxLayout(bsSkinTabSheet1);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->addWidget(DBGridEh2);
@@ -382,6 +396,7 @@ void TForm1::buildSheets()
     bsSkinTabSheet2->setObjectName(QStringLiteral("bsSkinTabSheet2"));
     DBGridEh1 = new TDBGridEh(bsSkinTabSheet2);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
+    DBGridEh1->setQuery(ADOQuery1);
     auto* l2 = new QVBoxLayout(bsSkinTabSheet2);
     l2->setContentsMargins(0, 0, 0, 0);
     l2->addWidget(DBGridEh1);

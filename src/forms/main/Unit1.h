@@ -15,6 +15,8 @@ class QPushButton;
 class QRadioButton;
 class QStatusBar;
 class QTabWidget;
+class QueryDataSet;
+class Report;
 class Query;
 class Ribbon;
 class SkinSpinEdit;
@@ -31,6 +33,7 @@ class TForm1 : public QMainWindow
 public:
     // Builds the window and runs FormCreate; a start-up error is reported and the window still comes up.
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // Shows the window maximized and returns when it has closed or the application was told to quit.
     void showModal();
@@ -98,6 +101,10 @@ public:
     Query* ADOQuery_Temp;
     Query* ADOQueryTitle;
     Query* ADOQuery1;
+
+    // The slip report and its data set over the salary rows.
+    Report* frxReport1;
+    QueryDataSet* frxDBDataset_OK;
 
     // Shell.
     void FormCreate();

@@ -94,12 +94,12 @@ TDBGridEh::~TDBGridEh() = default;
 
 QString TDBGridEh::deleteRecordQuestion()
 {
-    return QStringLiteral("Delete record?");
+    return QStringLiteral("确认删除当前记录？");
 }
 
 QString TDBGridEh::deleteRecordsQuestion()
 {
-    return QStringLiteral("Delete all selected records?");
+    return QStringLiteral("确认删除所有选中的记录？");
 }
 
 void TDBGridEh::setQuery(Query* query)

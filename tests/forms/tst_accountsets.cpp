@@ -1,0 +1,225 @@
+#include "TestSupport.h"
+
+#include "common/UnitGlobal.h"
+#include "db/AccountSets.h"
+#include "db/Query.h"
+#include "forms/main/Unit1.h"
+#include "toolkit/core/PreparedReport.h"
+#include "toolkit/core/Report.h"
+#include "toolkit/gui/MessageBox.h"
+#include "toolkit/gui/ReportPreviewWindow.h"
+#include "toolkit/gui/Ribbon.h"
+#include "toolkit/gui/TDBGridEh.h"
+#include "toolkit/gui/ValueComboBox.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+class TestAccountSetsForm : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { ReportPreviewWindow::install(); }
+    void init()
+    {
+        m_db = std::make_unique<TempDatabase>();
+        signInAs("clerk", "17", "pw");
+        m_boxes = std::make_unique<MessageBox::ScopedAnswerer>();
+    }
+    void cleanup()
+    {
+        m_boxes.reset();
+        m_db.reset();
+        resetSignIn();
+    }
+
+    void saveRefusals_data()
+    {
+        QTest::addColumn<int>("writtenRows");
+        QTest::addColumn<bool>("typing");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no row") << 0 << false << "A" << "请输入工资项目！";
+        QTest::newRow("row still typed") << 0 << true << "A" << "请输入工资项目！";
+        QTest::newRow("two rows") << 2 << false << "A" << "对不起，您只能输入一行工资项目！";
+        QTest::newRow("no name") << 1 << false << "" << "请输入帐套名称！";
+        QTest::newRow("name of another user's set") << 1 << false << "taken" << "已存在相同的帐套名称，请检查！";
+    }
+    void saveRefusals()
+    {
+        QFETCH(int, writtenRows);
+        QFETCH(bool, typing);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        AccountSets::save("taken", "99", {});
+        TForm1 form;
+        if (writtenRows)
+            form.DBGridEh2->pasteText(QStringLiteral("姓名\t部门\n").repeated(writtenRows));
+        if (typing) {
+            form.ADOQuery_Temp->append();
+            form.ADOQuery_Temp->setFieldValue(0, "x");
+        }
+        form.RzEdit_Company->setText(name);
+        form.bsSkinButton_Save->click();
+        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(m_db->count("SalaryZhangTao"), 1);
+        QCOMPARE(m_db->count("Paystrip_Order"), 0);
+    }
+
+    void saveStoresTheSetAndShowsIt()
+    {
+        TForm1 form;
+        form.bsRibbon1->setActivePage(form.bsRibbonPage2);
+        // Captions under item1, item2 and item4; a caption of blanks counts.
+        form.DBGridEh2->pasteText(QStringLiteral("姓名\t部门\t\t实发工资\t \n"));
+        QCOMPARE(m_db->scalar("select userid from Paystrip_TempItem").toInt(), 17);
+        form.RzEdit_Company->setText(QStringLiteral("  "));
+        form.bsSkinButton_Save->click();
+
+        QCOMPARE(m_boxes->texts(), QStringList{"保存成功！"});
+        QCOMPARE(m_db->scalar("select group_concat(ColOrder || ':' || ColName, ' ') from Paystrip_Order").toString(),
+                 QStringLiteral("0:item1 1:item2 3:item4 4:item5"));
+        QCOMPARE(form.RzComboBox_ZhangTao->text(), QStringLiteral("  "));
+        QCOMPARE(form.RzComboBox_ZhangTao->Value(), QStringLiteral("1"));
+        QCOMPARE(form.DBGridEh1->columnCount(), 4);
+        QCOMPARE(form.DBGridEh1->column(2).fieldName, QStringLiteral("item4"));
+        QCOMPARE(form.DBGridEh1->column(2).title, QStringLiteral("实发工资"));
+        QCOMPARE(form.DBGridEh1->columnWidth(0), 70);
+        QCOMPARE(form.bsRibbon1->activePage(), form.bsRibbonPage1);
+        QCOMPARE(form.ADOQuery_Temp->recordCount(), 0);
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 0);
+        QVERIFY(form.RzEdit_Company->text().isEmpty());
+    }
+
+    void selectorListsNewestFirst()
+    {
+        AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
+        AccountSets::save("other", "5", {});
+        AccountSets::save("B", "17", {{0, 70, "item1", "b"}, {1, 70, "item2", "c"}});
+        TForm1 form;
+        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList({"B", "A"}));
+        QCOMPARE(form.RzComboBox_ZhangTao->Value(), QStringLiteral("3"));
+        QCOMPARE(form.DBGridEh1->columnCount(), 2);
+    }
+
+    void deleteAskedAndAbandoned()
+    {
+        AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
+        TForm1 form;
+        m_boxes->answerAll(MessageBox::Answer::Cancel);
+        form.bsSkinButton_Del->click();
+        QCOMPARE(m_boxes->texts(), QStringList{"确认删除当前工资帐套？"});
+        QCOMPARE(m_db->count("SalaryZhangTao"), 1);
+        QCOMPARE(form.DBGridEh1->columnCount(), 1);
+    }
+
+    void deleteRemovesSetDefinitionsAndRows()
+    {
+        const int a = AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
+        const int b = AccountSets::save("B", "17", {{0, 70, "item1", "b"}});
+        m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', %1), ('y', %2)").arg(a).arg(b));
+        TForm1 form;
+        form.bsSkinButton_Del->click(); // B is shown
+        QCOMPARE(m_db->count("SalaryZhangTao"), 1);
+        QCOMPARE(m_db->count("Paystrip_Order"), 1);
+        QCOMPARE(m_db->count("paystrip_main"), 1);
+        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList{"A"});
+        QCOMPARE(form.RzComboBox_ZhangTao->Value(), QString());
+        QVERIFY(!form.ADOQuery1->active());
+        QCOMPARE(form.DBGridEh1->columnCount(), 0);
+
+        // Nothing shown: the deletes run with an empty identifier and remove nothing.
+        form.bsSkinButton_Del->click();
+        QCOMPARE(m_db->count("SalaryZhangTao"), 1);
+        QCOMPARE(m_db->count("paystrip_main"), 1);
+        QCOMPARE(m_boxes->texts().size(), 2);
+    }
+
+    void throwingAwayTheCaptionRow()
+    {
+        TForm1 form;
+        form.bsSkinButton2->click();
+        QCOMPARE(m_boxes->texts(), QStringList{"Cannot perform this operation on an empty dataset"});
+        form.DBGridEh2->pasteText("a\tb\n");
+        form.bsSkinButton2->click();
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 0);
+        QCOMPARE(form.ADOQuery_Temp->recordCount(), 0);
+    }
+
+    void pastedSalaryRowsAreStoredUnderTheShownSet()
+    {
+        const int a = AccountSets::save("A", "17", {{0, 70, "item1", "姓名"}, {1, 70, "item2", "工资"}});
+        m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('earlier run', %1)").arg(a));
+        TForm1 form;
+        QCOMPARE(form.ADOQuery1->recordCount(), 0); // rows of earlier runs never show
+        form.DBGridEh1->pasteText(QStringLiteral("张三\t100\r\n李四\t200\r\n"));
+        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 3);
+
+        // Rows written under A stay when B is picked; a row changed then is stamped with B.
+        const int b = AccountSets::save("B", "17", {{0, 70, "item1", "姓名"}});
+        form.RzComboBox_ZhangTao->setText("A");
+        form.LoadAccountSets();
+        QCOMPARE(form.RzComboBox_ZhangTao->text(), QStringLiteral("B"));
+        QCOMPARE(form.ADOQuery1->recordCount(), 2);
+        QCOMPARE(form.DBGridEh1->columnCount(), 1);
+        form.ADOQuery1->setRecNo(0);
+        form.ADOQuery1->setFieldValue("item2", "150");
+        form.ADOQuery1->post();
+        QCOMPARE(m_db->scalar("select ZhangTaoID from paystrip_main where item1='张三'").toInt(), b);
+
+        // Deleting salary data deletes the shown set's stored rows and empties the grid.
+        form.bsSkinButton_DelSalaryData->click();
+        QCOMPARE(m_boxes->texts(), QStringList{"确认删除当前工资数据？"});
+        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(b)), 0);
+        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 2);
+        QCOMPARE(form.ADOQuery1->recordCount(), 0);
+    }
+
+    void salaryRowWithoutASetIsRefused()
+    {
+        TForm1 form; // no set at all
+        form.DBGridEh1->pasteText(QStringLiteral("张三\t100\n"));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        QVERIFY(m_boxes->texts().first().contains(QStringLiteral("选择帐套")));
+        QCOMPARE(m_db->count("paystrip_main"), 0);
+        QCOMPARE(form.ADOQuery1->recordCount(), 1);
+        QVERIFY(form.ADOQuery1->state() == Query::Insert);
+    }
+
+    void deletingSalaryDataAfterTheSetWasDeleted()
+    {
+        AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
+        const int b = AccountSets::save("B", "17", {{0, 70, "item1", "b"}});
+        m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', 1)"));
+        TForm1 form;
+        form.bsSkinButton_Del->click();
+        QCOMPARE(m_db->count("SalaryZhangTao", QStringLiteral("IndexID=%1").arg(b)), 0);
+        form.RzComboBox_ZhangTao->setText("A");
+        form.RzComboBox_ZhangTaoChange();
+        QCOMPARE(form.DBGridEh1->columnCount(), 1); // titles over the closed query
+        form.bsSkinButton_DelSalaryData->click();
+        QCOMPARE(m_boxes->texts().size(), 2); // two confirmations, no error
+        QCOMPARE(m_db->count("paystrip_main"), 0);
+    }
+
+    void printPreviewShowsOneSlipPerRow()
+    {
+        AccountSets::save("A", "17", {{0, 70, "item1", "姓名"}, {1, 70, "item2", "工资"}});
+        TForm1 form;
+        form.DBGridEh1->pasteText(QStringLiteral("张三\t100\n李四\t200\n王五\t300\n"));
+        form.frxReport1->PreviewOptions().modal = false;
+        form.bsSkinButton_Print->click();
+        QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('|')));
+        QCOMPARE(form.frxReport1->PreparedPages()->pageCount(), 3);
+        QVERIFY(form.frxReport1->previewWindow());
+        delete form.frxReport1->previewWindow();
+    }
+
+private:
+    std::unique_ptr<TempDatabase> m_db;
+    std::unique_ptr<MessageBox::ScopedAnswerer> m_boxes;
+};
+
+QTEST_MAIN(TestAccountSetsForm)
+#include "tst_accountsets.moc"

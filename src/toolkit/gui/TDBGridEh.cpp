@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressDialog>
 #include <algorithm>
 #include <map>
 
@@ -577,11 +578,29 @@ void TDBGridEh::batched(const std::function<void()>& work)
 
 // Writes row after row, each through the before-post handler. The first failure stops the run with
 // that row current and still being edited.
+namespace {
+constexpr int LongWrite = 2000; // rows
+}
+
 void TDBGridEh::writeRows(const QVector<RowWrite>& plan)
 {
     Query* q = query();
+    // A long paste shows how far it got and can be stopped; the rows written so far stay.
+    std::unique_ptr<QProgressDialog> progress;
+    if (plan.size() >= LongWrite) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在写入数据……"), QStringLiteral("取消"), 0,
+                                                     int(plan.size()), this);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
+    }
     batched([&] {
-        for (const RowWrite& w : plan) {
+        for (int i = 0; i < plan.size(); ++i) {
+            if (progress && i % 100 == 0) {
+                progress->setValue(i);
+                if (progress->wasCanceled())
+                    break;
+            }
+            const RowWrite& w = plan[i];
             if (w.row < q->recordCount()) {
                 if (q->recNo() != w.row)
                     q->setRecNo(w.row);

@@ -16,16 +16,6 @@ std::unique_ptr<Query> queryOn(const TempDatabase& db, const QString& sql)
     q->setSQL(sql);
     return q;
 }
-
-QString engineErrorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.text();
-    }
-    return {};
-}
 } // namespace
 
 class TestQuery : public QObject
@@ -52,7 +42,7 @@ private slots:
         ins->setParam("ZhangTaoID", 5);
         ins->exec();
         QCOMPARE(db.scalar("select ColCaption from Paystrip_Order").toString(), QStringLiteral("工资"));
-        QVERIFY(!engineErrorOf([&] { ins->setParam("NoSuchName", 1); }).isEmpty());
+        QVERIFY(!errorTextOf([&] { ins->setParam("NoSuchName", 1); }).isEmpty());
     }
 
     void markersInsideLiteralsAreText()
@@ -236,12 +226,12 @@ private slots:
     {
         TempDatabase db;
         auto q = queryOn(db, "select * from NoSuchTable");
-        QCOMPARE(engineErrorOf([&] { q->open(); }), QStringLiteral("no such table: NoSuchTable"));
+        QCOMPARE(errorTextOf([&] { q->open(); }), QStringLiteral("no such table: NoSuchTable"));
 
         Query missing;
         missing.setConnectionString(BuildConnectionString(db.folder() + "nowhere/"));
         missing.setSQL(Sql::SelectTempItemStructure);
-        QVERIFY(engineErrorOf([&] { missing.open(); }).contains("nowhere"));
+        QVERIFY(errorTextOf([&] { missing.open(); }).contains("nowhere"));
         QVERIFY(!QFile::exists(db.folder() + "nowhere/SalaryData.mdb"));
     }
 
@@ -283,7 +273,7 @@ private slots:
         q->beforePost = [](Query&) { throw AppError("refused"); };
         q->append();
         q->setFieldValue("item1", "x");
-        QCOMPARE(engineErrorOf([&] { q->post(); }), QStringLiteral("refused"));
+        QCOMPARE(errorTextOf([&] { q->post(); }), QStringLiteral("refused"));
         QCOMPARE(q->state(), Query::Insert);
         QCOMPARE(q->recordCount(), 1);
         QCOMPARE(db.count("paystrip_main"), 0);
@@ -303,7 +293,7 @@ private slots:
         q->append();
         q->setFieldValue(0, QString(30, QChar(0x5DE5))); // 60 GBK bytes of 工
         QCOMPARE(q->text(0, 0), QString(25, QChar(0x5DE5)));
-        QCOMPARE(engineErrorOf([&] { q->setFieldValue("userid", "abc"); }),
+        QCOMPARE(errorTextOf([&] { q->setFieldValue("userid", "abc"); }),
                  QStringLiteral("'abc' is not a valid integer value"));
         q->setFieldValue("userid", "12");
         q->post();
@@ -311,7 +301,7 @@ private slots:
 
         auto missing = queryOn(db, "select item1 from Paystrip_TempItem where 1>2");
         missing->setFixedFields(fields);
-        QCOMPARE(engineErrorOf([&] { missing->open(); }), QStringLiteral("Field 'item2' not found"));
+        QCOMPARE(errorTextOf([&] { missing->open(); }), QStringLiteral("Field 'item2' not found"));
     }
 
     void untouchedNewRowIsDroppedWhenLeft()

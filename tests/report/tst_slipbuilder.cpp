@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+
 #include "common/Errors.h"
 #include "report/SlipReportBuilder.h"
 #include "toolkit/core/MasterDataBand.h"
@@ -55,16 +57,6 @@ void compareBounds(const MemoView* m, double left, double top, double width, dou
     QVERIFY2(qAbs(m->Top() - top) < 1e-4, qPrintable(QString::number(m->Top(), 'f', 5)));
     QCOMPARE(m->Width(), width);
     QCOMPARE(m->Height(), height);
-}
-
-QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const AppError& e) {
-        return e.text();
-    }
-    return {};
 }
 
 } // namespace
@@ -207,20 +199,20 @@ private slots:
         Report report;
         SlipSettings s = defaults();
         s.paperWidth = "1,000";
-        QCOMPARE(errorOf([&] { BuildSlipReport(report, &data, s, itemsOf({})); }),
+        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, s, itemsOf({})); }),
                  QStringLiteral("'1,000' is not a valid integer value"));
         QCOMPARE(report.Pages().size(), 1);
         QVERIFY(report.Pages().first()->Bands().isEmpty());
 
         s = defaults();
         s.col = "0";
-        QCOMPARE(errorOf([&] { BuildSlipReport(report, &data, s, itemsOf({"A", "ab"})); }),
+        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, s, itemsOf({"A", "ab"})); }),
                  QStringLiteral("Division by zero"));
         QCOMPARE(memosOf(report).size(), 4); // the header line exists, the table does not
 
         SlipItems items = itemsOf({"ab", "cd"});
         items.openItemTitles = [] { return 3; };
-        QCOMPARE(errorOf([&] { BuildSlipReport(report, &data, defaults(), items); }),
+        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, defaults(), items); }),
                  QStringLiteral("List index out of bounds (2)"));
     }
 

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "common/Errors.h"
 #include "common/UnitGlobal.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -75,4 +76,14 @@ void signInAs(const QString& userId, const QString& employeeId, const QString& p
     CurrentUser.UserID = userId;
     CurrentUser.EmployeeID = employeeId;
     CurrentUser.MDPassword = DigestPassword(password);
+}
+
+QString errorTextOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const AppError& e) {
+        return e.text();
+    }
+    return {};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <QVariant>
+#include <functional>
 
 // A fresh salary database in a temporary folder; DBConnectionString points at it while it lives.
 class TempDatabase
@@ -29,3 +30,6 @@ private:
 void resetSignIn();
 // Signs in a user by filling CurrentUser directly.
 void signInAs(const QString& userId, const QString& employeeId, const QString& password);
+
+// The text of the AppError that f raises; empty when it raises none.
+QString errorTextOf(const std::function<void()>& f);

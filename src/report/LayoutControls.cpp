@@ -40,8 +40,8 @@ SlipSettings storedSlipSettings(const QString& employeeId, int year, int month)
         }
     });
     SlipSettings s;
-    s.paperWidth = numericText(std::llround(paperWidth));
-    s.paperHeight = numericText(std::llround(paperHeight));
+    s.paperWidth = numericText(toWholeNumber(paperWidth));
+    s.paperHeight = numericText(toWholeNumber(paperHeight));
     s.width = spinText(width, Width);
     s.left = spinText(left, Left);
     s.col = spinText(col, Col);

@@ -119,6 +119,23 @@ private slots:
         QCOMPARE(form.RzEdit_Area->text(), QString());
     }
 
+    // A thousand shows as "1,000"; what is stored must still read back as a number.
+    void largePaperSizesSurviveTheRoundTrip()
+    {
+        {
+            TForm1 form;
+            form.RzNumericEdit_PaperWidth->setValue(1200);
+            form.RzNumericEdit_PaperHeight->setValue(-5);
+            QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("1,200"));
+            form.bsSkinButton_SaveEx->click();
+        }
+        m_boxes->clear();
+        TForm1 form;
+        QVERIFY(m_boxes->shown().isEmpty());
+        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("1,200"));
+        QCOMPARE(form.RzNumericEdit_PaperHeight->text(), QStringLiteral("(5)"));
+    }
+
     void unreadableStoredValueIsReported()
     {
         m_db->exec("insert into Paystrip_LogItem(userid, PrintWidth, PrintName, PrintArea, PrintAreaType, "

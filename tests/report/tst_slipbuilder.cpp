@@ -210,6 +210,12 @@ private slots:
                  QStringLiteral("Division by zero"));
         QCOMPARE(memosOf(report).size(), 4); // the header line exists, the table does not
 
+        // A sheet of no width builds, but nothing is prepared from it.
+        s = defaults();
+        s.paperWidth = "0";
+        BuildSlipReport(report, &data, s, itemsOf({}));
+        QVERIFY(errorTextOf([&] { report.PrepareReport(); }).contains(QStringLiteral("至少为 1 毫米")));
+
         SlipItems items = itemsOf({"ab", "cd"});
         items.openItemTitles = [] { return 3; };
         QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, defaults(), items); }),

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/PreparedReport.h"
 #include "toolkit/gui/MessageBox.h"
+#include "toolkit/gui/PageImageCache.h"
 #include "toolkit/gui/ReportPreviewView.h"
 #include "toolkit/gui/ReportPreviewWindow.h"
 
@@ -159,6 +160,42 @@ private slots:
 
         QVERIFY(window->exportToPdf(dir.filePath(QStringLiteral("part.pdf")), 2, 4));
         QCOMPARE(pdfPageCount(dir.filePath(QStringLiteral("part.pdf"))), 3);
+    }
+
+    // Printing to a file goes through the export: a cancelled run leaves the earlier file as it was.
+    void cancelledPrintToFileKeepsTheEarlierFile()
+    {
+        ReportPreviewWindow* window = show();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("printed.pdf"));
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+        earlier.close();
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        m_data->onRead = [window](int record) {
+            if (record == 3)
+                window->findChild<QProgressDialog*>("progressDialog")->cancel();
+        };
+        QVERIFY(!window->printTo(printer));
+        m_data->onRead = nullptr;
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
+    }
+
+    void pageCacheIsBoundedByBytes()
+    {
+        const QImage page(1000, 1000, QImage::Format_ARGB32);
+        PageImageCache cache(8, 2 * page.sizeInBytes());
+        for (int i = 0; i < 4; ++i)
+            cache.insert(i, page);
+        QCOMPARE(cache.size(), 2);
+        QVERIFY(!cache.find(3).isNull());
+        PageImageCache tiny(8, 10);
+        tiny.insert(0, page); // the page in sight stays, however large
+        QCOMPARE(tiny.size(), 1);
     }
 
     void pageSetupChangesThePaper()

@@ -59,8 +59,9 @@ void TForm1::bsSkinButton_SaveExClick()
     v.left = bsSkinSpinEdit_Left->text();
     v.col = bsSkinSpinEdit_Col->text();
     v.height = bsSkinSpinEdit_Height->text();
-    v.paperWidth = RzNumericEdit_PaperWidth->text();
-    v.paperHeight = RzNumericEdit_PaperHeight->text();
+    // The number itself, not its display: "1,000" would be stored as text and could not be read back.
+    v.paperWidth = QString::number(qint64(RzNumericEdit_PaperWidth->value()));
+    v.paperHeight = QString::number(qint64(RzNumericEdit_PaperHeight->value()));
     PrintSettingsStore::save(CurrentUser.EmployeeID, v);
     MessageBox::information(this, QStringLiteral("保存成功！"));
 }

@@ -2,6 +2,7 @@
 
 #include "toolkit/core/ReportDataSet.h"
 
+#include <QHash>
 #include <QPointer>
 
 class Query;
@@ -14,7 +15,7 @@ public:
     explicit QueryDataSet(Query* query = nullptr, const QString& userName = QString(), QObject* parent = nullptr);
 
     Query* query() const { return m_query; }
-    void setQuery(Query* query) { m_query = query; }
+    void setQuery(Query* query);
 
     // Opens the query with the parameter values it already holds.
     void open() override;
@@ -23,5 +24,10 @@ public:
     QString text(int record, const QString& fieldName) const override;
 
 private:
+    int fieldIndex(const QString& fieldName) const;
+
     QPointer<Query> m_query;
+    // Field positions by lower-case name, valid until the query opens or closes again: a search over
+    // every page asks for the same few fields a million times.
+    mutable QHash<QString, int> m_fieldIndex;
 };

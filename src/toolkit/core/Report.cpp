@@ -51,9 +51,15 @@ void Report::PrepareReport(bool ClearLastReport)
     // preview keeps its own copy.
     auto prepared = ClearLastReport || !m_prepared ? std::make_shared<PreparedReport>()
                                                    : std::make_shared<PreparedReport>(*m_prepared);
-    for (const ReportPage* page : m_pages)
+    for (const ReportPage* page : m_pages) {
+        // A sheet without width or height prints nothing a clerk could use.
+        if (page->PaperWidth() < 1 || page->PaperHeight() < 1)
+            throw AppError(QStringLiteral("页面宽度和页面高度至少为 1 毫米（现为 %1 × %2 毫米）。")
+                               .arg(page->PaperWidth())
+                               .arg(page->PaperHeight()));
         for (const MasterDataBand* band : page->Bands())
             prepared->append(PageTemplate::capture(*page, *band));
+    }
     m_prepared = std::move(prepared);
 }
 

@@ -10,7 +10,6 @@
 namespace {
 // 15 digits stay exact in a double.
 const int MaxDigits = 15;
-const double Limit = 999999999999999.0;
 } // namespace
 
 NumericEdit::NumericEdit(QWidget* parent)
@@ -28,10 +27,9 @@ QString NumericEdit::format(qint64 value, const QLocale& locale)
 
 void NumericEdit::setValue(double value)
 {
-    if (std::isnan(value))
-        value = 0;
-    value = std::round(std::clamp(value, -Limit, Limit));
-    setText(format(qint64(value)));
+    value = double(toWholeNumber(value));
+    // While the clerk edits, separators would not pass the digit-only input check.
+    setText(hasFocus() ? QString::number(qint64(value)) : format(qint64(value)));
     if (value != m_value) {
         m_value = value;
         emit valueChanged(m_value);

@@ -14,6 +14,15 @@ QImage PageImageCache::find(int page)
 void PageImageCache::insert(int page, const QImage& image)
 {
     m_entries.prepend({ page, image });
-    while (m_entries.size() > m_capacity)
+    // The page just drawn always stays, however large.
+    while (m_entries.size() > 1 && (m_entries.size() > m_capacity || bytes() > m_maxBytes))
         m_entries.removeLast();
+}
+
+qsizetype PageImageCache::bytes() const
+{
+    qsizetype total = 0;
+    for (const auto& entry : m_entries)
+        total += entry.second.sizeInBytes();
+    return total;
 }

@@ -4,12 +4,14 @@
 #include <QList>
 #include <QPair>
 
-// The few pages drawn last, so that scrolling back and forth does not draw them again.
+// The few pages drawn last, so that scrolling back and forth does not draw them again. Bounded by count
+// and by bytes: at a high zoom one page image alone can take tens of megabytes.
 class PageImageCache
 {
 public:
-    explicit PageImageCache(int capacity = 8)
+    explicit PageImageCache(int capacity = 8, qsizetype maxBytes = 64 * 1024 * 1024)
         : m_capacity(capacity)
+        , m_maxBytes(maxBytes)
     {
     }
 
@@ -20,6 +22,9 @@ public:
     int size() const { return int(m_entries.size()); }
 
 private:
+    qsizetype bytes() const;
+
     int m_capacity;
+    qsizetype m_maxBytes;
     QList<QPair<int, QImage>> m_entries; // most recent first
 };

@@ -318,13 +318,13 @@ bool ReportPreviewWindow::exportToPdf(const QString& path, int from, int to)
 
 void ReportPreviewWindow::exportPdf()
 {
-    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("导出 PDF"), QStringLiteral("工资条.pdf"),
-                                                QStringLiteral("PDF 文件 (*.pdf)"));
-    if (path.isEmpty())
+    // The dialog adds the suffix itself, so that its overwrite question sees the final name.
+    QFileDialog dialog(this, QStringLiteral("导出 PDF"), QStringLiteral("工资条.pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        path += QLatin1String(".pdf");
-    exportToPdf(path);
+    exportToPdf(dialog.selectedFiles().first());
 }
 
 bool ReportPreviewWindow::printTo(QPrinter& printer)
@@ -337,6 +337,9 @@ bool ReportPreviewWindow::printTo(QPrinter& printer)
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = currentPage();
     }
+    // Printing to a file goes the export's way: a cancelled run must not leave a truncated PDF behind.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return exportToPdf(printer.outputFileName(), from, to);
     // Pages are placed from the paper's corner; the printer's own margins are not ours to add.
     printer.setFullPage(true);
     PageStream stream(*m_report);

@@ -656,9 +656,16 @@ void Query::writeRow(int row)
         q.bindValue(i, binds[i]);
     if (!q.exec())
         raise(q);
+    const bool vanished = m_state == Edit && q.numRowsAffected() == 0;
     if (m_state == Insert)
         values[m_keyIndex] = q.lastInsertId();
     q.finish();
+    // The stored row went away while it was being edited (its set's rows were deleted): write it anew
+    // rather than report a write that changed nothing.
+    if (vanished) {
+        m_state = Insert;
+        writeRow(row);
+    }
 }
 
 void Query::cancel()

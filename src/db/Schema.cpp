@@ -23,12 +23,13 @@ QString itemColumns(const QString& type)
 QStringList createStatements()
 {
     // Integer columns keep identifiers passed as text comparable with the stored numbers; the row
-    // keys that grids write by come after the columns the statements use.
+    // keys that grids write by come after the columns the statements use. Sign-in names and set names
+    // compare without regard to case, as the selector looks names up.
     return {
-        QStringLiteral("CREATE TABLE UserInfo (UserID TEXT, MDPassword TEXT, IsEnabled BOOLEAN, UserName TEXT, "
+        QStringLiteral("CREATE TABLE UserInfo (UserID TEXT COLLATE NOCASE, MDPassword TEXT, IsEnabled BOOLEAN, UserName TEXT, "
                        "EmployeeID INTEGER, ComputerName TEXT)"),
         QStringLiteral("CREATE TABLE SalaryZhangTao (IndexID INTEGER PRIMARY KEY AUTOINCREMENT, "
-                       "ZhangTaoName TEXT, UserID INTEGER)"),
+                       "ZhangTaoName TEXT COLLATE NOCASE, UserID INTEGER)"),
         QStringLiteral("CREATE INDEX SalaryZhangTao_UserID ON SalaryZhangTao(UserID)"),
         QStringLiteral("CREATE TABLE Paystrip_Order (ID INTEGER PRIMARY KEY AUTOINCREMENT, ColOrder INTEGER, "
                        "ColWidth INTEGER, ColName TEXT, ColCaption VARCHAR(50), ZhangTaoID INTEGER, GzCompany TEXT)"),

@@ -160,7 +160,7 @@ private slots:
     {
         TempDatabase db;
         db.addUser("o'neil", "O", "3", "p", true, "");
-        auto q = queryOn(db, QString::fromLatin1(Sql::UserLookup) + "'o''neil'");
+        auto q = queryOn(db, QString::fromLatin1(Sql::UserLookup) + "'O''Neil'");
         q->open();
         QCOMPARE(q->recordCount(), 1);
         QCOMPARE(q->fieldText("employeeid"), QStringLiteral("3"));
@@ -196,6 +196,11 @@ private slots:
         byName->setParam("ZhangTaoName", "B ");
         byName->open();
         QCOMPARE(byName->recordCount(), 0);
+        // Names compare without regard to case, as the selector looks them up.
+        byName->setSQL(Sql::SelectAccountSetByName);
+        byName->setParam("ZhangTaoName", "b");
+        byName->open();
+        QCOMPARE(byName->recordCount(), 1);
     }
 
     void printSettingsStatements()
@@ -262,6 +267,26 @@ private slots:
         q->deleteRecord();
         QCOMPARE(db.count("paystrip_main"), 1);
         QCOMPARE(q->recordCount(), 0);
+    }
+
+    // A row deleted behind the grid's back while being edited is written anew, not silently dropped.
+    void editedRowThatVanishedIsWrittenAnew()
+    {
+        TempDatabase db;
+        db.exec("insert into paystrip_main(item1, ZhangTaoID) values('a', 1)");
+        auto q = queryOn(db, Sql::SelectSalaryRows);
+        q->setParam("ZhangTaoID", "1");
+        q->open();
+        q->edit();
+        q->setFieldValue("item1", "b");
+        db.exec("delete from paystrip_main");
+        q->post();
+        QCOMPARE(db.scalar("select item1 || ZhangTaoID from paystrip_main").toString(), QStringLiteral("b1"));
+        q->edit();
+        q->setFieldValue("item1", "c");
+        q->post(); // the new key is the one updated
+        QCOMPARE(db.count("paystrip_main"), 1);
+        QCOMPARE(db.scalar("select item1 from paystrip_main").toString(), QStringLiteral("c"));
     }
 
     void refusedPostKeepsTheRowBeingEdited()

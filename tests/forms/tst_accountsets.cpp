@@ -12,6 +12,7 @@
 #include "toolkit/gui/TDBGridEh.h"
 #include "toolkit/gui/ValueComboBox.h"
 
+#include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -201,6 +202,24 @@ private slots:
         form.bsSkinButton_DelSalaryData->click();
         QCOMPARE(m_boxes->texts().size(), 2); // two confirmations, no error
         QCOMPARE(m_db->count("paystrip_main"), 0);
+        // The grid takes no input now; a paste says why instead of doing nothing.
+        form.DBGridEh1->pasteText("x\n");
+        QVERIFY(m_boxes->texts().last().contains(QStringLiteral("重新启动")));
+        QCOMPARE(m_db->count("paystrip_main"), 0);
+    }
+
+    void quittingWritesTheRowBeingTyped()
+    {
+        AccountSets::save("A", "17", {{0, 70, "item1", "姓名"}});
+        TForm1 form;
+        int quits = 0;
+        form.terminateApplication = [&] { ++quits; };
+        form.ADOQuery1->append();
+        form.ADOQuery1->setFieldValue("item1", QStringLiteral("赵六"));
+        form.Close2->trigger();
+        QCOMPARE(quits, 1);
+        QCOMPARE(m_db->scalar("select item1 from paystrip_main").toString(), QStringLiteral("赵六"));
+        QVERIFY(m_boxes->shown().isEmpty());
     }
 
     void printPreviewShowsOneSlipPerRow()

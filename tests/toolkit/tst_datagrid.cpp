@@ -443,6 +443,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\r\nd\te\r\n"));
 
         QTest::keyClick(m_grid, Qt::Key_Delete);
+        QCOMPARE(answers.texts(), QStringList{ TDBGridEh::clearRowsQuestion().arg(2) });
         QCOMPARE(storedSalaryRows(), (Table{ { "", "", "c" }, { "", "", "f" } }));
         QCOMPARE(m_db->count("paystrip_main", "item1 is null"), 2);
 
@@ -455,7 +456,30 @@ private slots:
         QCOMPARE(m_grid->selectionModel()->selectedIndexes().size(), 6);
         QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("\t\tc\r\n\t\t\r\n"));
-        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(answers.shown().size(), 1);
+    }
+
+    // Select all takes in the untouched new row below the last one: clearing must not store it.
+    void clearingAllLeavesTheNewRowUnwritten()
+    {
+        MessageBox::ScopedAnswerer answers;
+        storeSalaryRows({ { "a", "b", "c" }, { "d", "e", "f" } });
+        openSalary();
+        showForm();
+        setCurrent(1, 0);
+        key(Qt::Key_Down); // starts a new row
+        QCOMPARE(m_grid->model()->rowCount(), 3);
+        QTest::keyClick(m_grid, Qt::Key_A, Qt::ControlModifier);
+
+        answers.answerAll(MessageBox::Answer::Cancel);
+        QTest::keyClick(m_grid, Qt::Key_Delete);
+        QCOMPARE(storedSalaryRows(), (Table{ { "a", "b", "c" }, { "d", "e", "f" } }));
+
+        answers.answerAll(MessageBox::Answer::Ok);
+        QTest::keyClick(m_grid, Qt::Key_Delete);
+        QCOMPARE(answers.texts().last(), TDBGridEh::clearRowsQuestion().arg(2));
+        QCOMPARE(storedSalaryRows(), (Table{ { "", "", "" }, { "", "", "" } }));
+        QCOMPARE(m_db->count("paystrip_main"), 2);
     }
 
     void closedQueryShowsTitlesAndTakesNoInput()
@@ -463,6 +487,7 @@ private slots:
         MessageBox::ScopedAnswerer answers;
         openSalary(false);
         showForm();
+        QSignalSpy refused(m_grid, &TDBGridEh::inputRefused);
         QCOMPARE(m_grid->model()->columnCount(), 3);
         QCOMPARE(m_grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("基本工资"));
         type("abc");
@@ -473,6 +498,8 @@ private slots:
         QCOMPARE(m_grid->model()->rowCount(), 0);
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_db->count("paystrip_main"), 0);
+        QCOMPARE(refused.count(), 4); // three characters and the paste
+
     }
 
     void defaultLayoutShowsEveryField()

@@ -427,6 +427,7 @@ void TForm1::wireHandlers()
     connect(Close2, &QAction::triggered, this, Guard::wrap([this] { Close2Click(); }));
     connect(Action1_Close, &QAction::triggered, this, Guard::wrap([this] { Action1_CloseExecute(); }));
 
+    connect(DBGridEh1, &TDBGridEh::inputRefused, this, Guard::wrap([this] { DBGridEh1InputRefused(); }));
     connect(bsSkinButton_Save, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_SaveClick(); }));
     connect(bsSkinButton2, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton2Click(); }));
     connect(bsSkinButton_Del, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_DelClick(); }));

@@ -130,6 +130,7 @@ public:
     // Salary data.
     void bsSkinButton_DelSalaryDataClick();
     void ADOQuery1BeforePost(Query& query);
+    void DBGridEh1InputRefused();
 
     // Print layout settings.
     void bsSkinButton_SaveExClick();

@@ -31,3 +31,8 @@ void TForm1::ADOQuery1BeforePost(Query& query)
         throw AppError(QStringLiteral("请先在“选择帐套”中选择一个工资帐套，再录入工资数据！"));
     query.setFieldValue(QStringLiteral("ZhangTaoID"), id);
 }
+
+void TForm1::DBGridEh1InputRefused()
+{
+    MessageBox::information(this, QStringLiteral("工资帐套已删除，工资数据已关闭：请重新启动程序后再录入工资数据。"));
+}

@@ -9,6 +9,7 @@
 #include "toolkit/gui/Guard.h"
 #include "toolkit/gui/Ribbon.h"
 #include "toolkit/gui/SkinSpinEdit.h"
+#include "toolkit/gui/TDBGridEh.h"
 #include "toolkit/gui/ValueComboBox.h"
 
 #include <QCloseEvent>
@@ -97,6 +98,9 @@ void TForm1::Close2Click()
 
 void TForm1::Action1_CloseExecute()
 {
+    // Quitting asks nothing, so the salary row still being typed is written rather than lost; a refused
+    // row is reported and the program ends all the same.
+    Guard::run([this] { DBGridEh1->postPendingRow(); });
     if (terminateApplication)
         terminateApplication();
 }

@@ -98,6 +98,11 @@ QString TDBGridEh::deleteRecordQuestion()
     return QStringLiteral("确认删除当前记录？");
 }
 
+QString TDBGridEh::clearRowsQuestion()
+{
+    return QStringLiteral("确认清除选中的 %1 行数据？");
+}
+
 QString TDBGridEh::deleteRecordsQuestion()
 {
     return QStringLiteral("确认删除所有选中的记录？");
@@ -326,6 +331,17 @@ void TDBGridEh::appendRow()
     Guard::run([&] { q->append(); });
 }
 
+void TDBGridEh::postPendingRow()
+{
+    Query* q = query();
+    if (!m_model->isActive() || !commitEditor())
+        return;
+    if (q->state() == Query::Insert && !q->isModified())
+        q->cancel();
+    else
+        q->post();
+}
+
 void TDBGridEh::discardUntouchedRow()
 {
     Query* q = query();
@@ -375,8 +391,10 @@ void TDBGridEh::keyPressEvent(QKeyEvent* event)
         Guard::run([&] { q->cancel(); });
         return handled();
     }
+    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (typing && !m_model->isActive() && query())
+        emit inputRefused();
     if (canEdit() && m_model->rowCount() == 0 && m_model->columnCount() > 0) {
-        const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
         if (typing || event->key() == Qt::Key_Down || event->key() == Qt::Key_F2) {
             startRowInEmptyGrid(m_lastColumn);
             if (!typing)
@@ -490,14 +508,29 @@ void TDBGridEh::clearSelectedCells()
     QVector<QPair<int, QVector<int>>> cells = selectedCellsByRow();
     if (cells.isEmpty() && currentIndex().isValid())
         cells.append({ currentIndex().row(), { currentIndex().column() } });
+    // An untouched new row has nothing to clear: writing it would store a row nobody typed.
+    Query* q = query();
+    const int untouched = q->state() == Query::Insert && !q->isModified() ? q->recNo() : -1;
     QVector<RowWrite> plan;
     for (const auto& [row, columns] : cells) {
+        if (row == untouched)
+            continue;
         RowWrite w{ row, {} };
         for (int c : columns)
             w.cells.append({ c, QVariant() });
         plan << w;
     }
-    Guard::run([&] { writeRows(plan); });
+    if (plan.isEmpty())
+        return;
+    // Clearing many rows takes one key and cannot be undone.
+    if (plan.size() > 1
+        && MessageBox::confirm(this, clearRowsQuestion().arg(plan.size())) == MessageBox::Answer::Cancel)
+        return;
+    Guard::run([&] {
+        if (untouched >= 0)
+            q->cancel();
+        writeRows(plan);
+    });
 }
 
 void TDBGridEh::selectAllCells()
@@ -513,6 +546,8 @@ void TDBGridEh::pasteFromClipboard()
 
 void TDBGridEh::pasteText(const QString& text)
 {
+    if (!m_model->isActive() && query())
+        emit inputRefused();
     if (!canEdit() || m_model->columnCount() == 0)
         return;
     const QVector<QStringList> table = parseClipboardTable(text);

@@ -92,6 +92,15 @@ public:
     // The texts of the delete confirmation.
     static QString deleteRecordQuestion();
     static QString deleteRecordsQuestion();
+    static QString clearRowsQuestion(); // %1: the number of rows
+
+    // Writes the row being typed, text in an open editor included; an untouched new row is dropped.
+    // Throws when the row is refused.
+    void postPendingRow();
+
+signals:
+    // Typing or pasting while the query is closed: the grid takes no input then.
+    void inputRefused();
 
 public slots:
     // Each reports its own failure once; none throws.

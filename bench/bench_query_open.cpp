@@ -42,7 +42,8 @@ int main(int argc, char** argv)
             marks << "?";
         }
         QSqlQuery q(db);
-        q.prepare(QString("insert into paystrip_main(%1, ZhangTaoID) values(%2, 1)").arg(cols.join(','), marks.join(',')));
+        q.prepare(
+            QString("insert into paystrip_main(%1, ZhangTaoID) values(%2, 1)").arg(cols.join(','), marks.join(',')));
         for (int r = 0; r < rows; ++r) {
             q.bindValue(0, QStringLiteral("张三%1").arg(r));
             for (int i = 1; i < 40; ++i)

@@ -24,8 +24,8 @@ QString ExecutableFolder()
 
 QString BuildConnectionString(const QString& exeFolder)
 {
-    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + exeFolder
-        + QLatin1String(DatabaseFileName) + QStringLiteral(";Persist Security Info=False;");
+    return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + exeFolder + QLatin1String(DatabaseFileName)
+        + QStringLiteral(";Persist Security Info=False;");
 }
 
 QString DataSourceOf(const QString& connectionString)

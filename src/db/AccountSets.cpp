@@ -7,12 +7,12 @@
 namespace AccountSets {
 
 namespace {
-std::unique_ptr<Query> newQuery()
-{
-    auto q = std::make_unique<Query>();
-    q->setConnectionString(DBConnectionString);
-    return q;
-}
+    std::unique_ptr<Query> newQuery()
+    {
+        auto q = std::make_unique<Query>();
+        q->setConnectionString(DBConnectionString);
+        return q;
+    }
 } // namespace
 
 QVector<Entry> load(const QString& employeeId)
@@ -23,7 +23,7 @@ QVector<Entry> load(const QString& employeeId)
     q->open();
     QVector<Entry> entries;
     for (q->first(); !q->eof(); q->next())
-        entries << Entry{q->fieldText("ZhangTaoName"), q->fieldText("IndexID")};
+        entries << Entry{ q->fieldText("ZhangTaoName"), q->fieldText("IndexID") };
     return entries;
 }
 
@@ -66,7 +66,7 @@ void remove(const QString& id)
 {
     auto q = newQuery();
     Transaction transaction(*q);
-    for (const char* sql : {Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet}) {
+    for (const char* sql : { Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet }) {
         q->setSQL(sql);
         q->setParam("ZhangTaoID", id);
         q->exec();
@@ -90,7 +90,7 @@ QVector<Column> salaryColumns(const QString& id)
     q->open();
     QVector<Column> columns;
     for (q->first(); !q->eof(); q->next())
-        columns << Column{q->fieldText("Colname"), q->fieldInt("Colwidth"), q->fieldText("ColCaption")};
+        columns << Column{ q->fieldText("Colname"), q->fieldInt("Colwidth"), q->fieldText("ColCaption") };
     return columns;
 }
 

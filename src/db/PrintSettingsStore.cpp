@@ -16,11 +16,11 @@ int load(const QString& employeeId, const std::function<void(Setting, double)>& 
     if (q.recordCount() == 0)
         return 0;
     const std::pair<Setting, const char*> columns[] = {
-        {Setting::Name, "PrintName"},     {Setting::Area, "PrintArea"},
-        {Setting::Width, "PrintWidth"},   {Setting::FontSize, "PrintFontSize"},
-        {Setting::Left, "PrintLeft"},     {Setting::Col, "PrintCol"},
-        {Setting::Height, "PrintHeight"}, {Setting::PaperWidth, "PaperWidth"},
-        {Setting::PaperHeight, "PaperHeight"},
+        { Setting::Name, "PrintName" },          { Setting::Area, "PrintArea" },
+        { Setting::Width, "PrintWidth" },        { Setting::FontSize, "PrintFontSize" },
+        { Setting::Left, "PrintLeft" },          { Setting::Col, "PrintCol" },
+        { Setting::Height, "PrintHeight" },      { Setting::PaperWidth, "PaperWidth" },
+        { Setting::PaperHeight, "PaperHeight" },
     };
     for (const auto& [setting, column] : columns)
         apply(setting, q.fieldFloat(column));

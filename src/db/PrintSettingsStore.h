@@ -7,7 +7,18 @@
 namespace PrintSettingsStore {
 
 // Stored values, in the order the main window restores them.
-enum class Setting { Name, Area, Width, FontSize, Left, Col, Height, PaperWidth, PaperHeight };
+enum class Setting
+{
+    Name,
+    Area,
+    Width,
+    FontSize,
+    Left,
+    Col,
+    Height,
+    PaperWidth,
+    PaperHeight
+};
 
 // Hands each stored value to apply, in that order; a value that is not a number stops with the
 // conversion error, the values before it already applied. Returns the department mode, 0 with no row.

@@ -150,15 +150,15 @@ void Query::ensureConnection()
                            + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
-            const QString text = db.lastError().databaseText().isEmpty() ? db.lastError().text()
-                                                                         : db.lastError().databaseText();
+            const QString text
+                = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(name);
             throw DbError(text);
         }
         QSqlQuery pragma(db);
         // WAL with NORMAL sync: every write still commits at once, without a disk flush per row.
-        for (const char* p : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL"}) {
+        for (const char* p : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL" }) {
             if (!pragma.exec(QLatin1String(p))) {
                 const QString text = pragma.lastError().databaseText();
                 pragma = QSqlQuery();
@@ -278,7 +278,7 @@ void Query::open()
         loadTableInfo(m.captured(1));
     if (m_fields.isEmpty()) {
         for (const QString& c : std::as_const(m_columns))
-            m_fields << FieldDef{c, FieldDef::Text, -1};
+            m_fields << FieldDef{ c, FieldDef::Text, -1 };
     }
 
     QVector<QVector<QVariant>> rows;
@@ -303,8 +303,9 @@ void Query::open()
             m_fields[i].type = FieldDef::Float;
     }
 
-    m_keyIndex = m_keyColumn.isEmpty() ? -1 : int(m_columns.indexOf(QRegularExpression(
-                                                   QStringLiteral("^%1$").arg(QRegularExpression::escape(m_keyColumn)),
+    m_keyIndex = m_keyColumn.isEmpty()
+        ? -1
+        : int(m_columns.indexOf(QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(m_keyColumn)),
                                                    QRegularExpression::CaseInsensitiveOption)));
     if (m_keyIndex < 0)
         m_table.clear();
@@ -525,7 +526,8 @@ double Query::fieldFloat(const QString& name) const
     bool ok = false;
     const double d = v.isNull() ? 0.0 : v.toString().trimmed().toDouble(&ok);
     if (v.isNull() || !ok)
-        throw ConvertError(QStringLiteral("Could not convert variant of type (%1) into type (Double)").arg(typeName(v)));
+        throw ConvertError(
+            QStringLiteral("Could not convert variant of type (%1) into type (Double)").arg(typeName(v)));
     return d;
 }
 

@@ -13,7 +13,13 @@
 // One field of a query's result.
 struct FieldDef
 {
-    enum Type { Text, Integer, Float, Bool };
+    enum Type
+    {
+        Text,
+        Integer,
+        Float,
+        Bool
+    };
     QString name;
     Type type = Text;
     int size = 0; // text width in GBK bytes; 0 = unlimited
@@ -26,7 +32,13 @@ class Query : public QObject
 {
     Q_OBJECT
 public:
-    enum State { Inactive, Browse, Edit, Insert };
+    enum State
+    {
+        Inactive,
+        Browse,
+        Edit,
+        Insert
+    };
 
     explicit Query(QObject* parent = nullptr);
     ~Query() override;
@@ -82,13 +94,13 @@ public:
     double fieldFloat(const QString& name) const;
 
     // Editing the current record.
-    void append();                 // a new empty row at the end becomes current, in Insert state
-    void edit();                   // the current row enters Edit state
+    void append(); // a new empty row at the end becomes current, in Insert state
+    void edit(); // the current row enters Edit state
     void setFieldValue(int field, const QVariant& value);
     void setFieldValue(const QString& name, const QVariant& value);
-    void post();                   // before-post handler, then the row is written at once
-    void cancel();                 // drops an unwritten new row or restores an edited one
-    void deleteRecord();           // deletes the current row from the table and the result
+    void post(); // before-post handler, then the row is written at once
+    void cancel(); // drops an unwritten new row or restores an edited one
+    void deleteRecord(); // deletes the current row from the table and the result
     bool isModified() const { return m_modified; }
 
     std::function<void(Query&)> beforePost;
@@ -119,22 +131,22 @@ private:
     QString m_connectionName;
     QString m_sql;
     QString m_engineSql;
-    QStringList m_markers;                // marker names in order of appearance
-    QStringList m_paramNames;             // distinct names, first spelling
-    QHash<QString, QVariant> m_params;    // lower-case name -> value
+    QStringList m_markers; // marker names in order of appearance
+    QStringList m_paramNames; // distinct names, first spelling
+    QHash<QString, QVariant> m_params; // lower-case name -> value
     QVector<FieldDef> m_fixedFields;
 
     State m_state = Inactive;
-    QString m_table;                      // table written by posts, empty when read-only
-    QString m_keyColumn;                  // its integer primary key
+    QString m_table; // table written by posts, empty when read-only
+    QString m_keyColumn; // its integer primary key
     QVector<FieldDef> m_fields;
-    QVector<int> m_fieldColumn;           // field -> result column
-    QStringList m_columns;                // result columns
-    int m_keyIndex = -1;                  // result column of the key
-    QVector<QVector<QVariant>> m_rows;    // result columns per row
+    QVector<int> m_fieldColumn; // field -> result column
+    QStringList m_columns; // result columns
+    int m_keyIndex = -1; // result column of the key
+    QVector<QVector<QVariant>> m_rows; // result columns per row
     int m_current = -1;
     bool m_eof = true;
-    QVector<QVariant> m_saved;            // row before Edit
+    QVector<QVariant> m_saved; // row before Edit
     bool m_modified = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_writeCache;
 };

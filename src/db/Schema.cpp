@@ -11,13 +11,13 @@
 namespace Schema {
 
 namespace {
-QString itemColumns(const QString& type)
-{
-    QStringList cols;
-    for (int i = 1; i <= 60; ++i)
-        cols << QStringLiteral("item%1 %2").arg(i).arg(type);
-    return cols.join(QStringLiteral(", "));
-}
+    QString itemColumns(const QString& type)
+    {
+        QStringList cols;
+        for (int i = 1; i <= 60; ++i)
+            cols << QStringLiteral("item%1 %2").arg(i).arg(type);
+        return cols.join(QStringLiteral(", "));
+    }
 } // namespace
 
 QStringList createStatements()
@@ -26,8 +26,9 @@ QStringList createStatements()
     // keys that grids write by come after the columns the statements use. Sign-in names and set names
     // compare without regard to case, as the selector looks names up.
     return {
-        QStringLiteral("CREATE TABLE UserInfo (UserID TEXT COLLATE NOCASE, MDPassword TEXT, IsEnabled BOOLEAN, UserName TEXT, "
-                       "EmployeeID INTEGER, ComputerName TEXT)"),
+        QStringLiteral(
+            "CREATE TABLE UserInfo (UserID TEXT COLLATE NOCASE, MDPassword TEXT, IsEnabled BOOLEAN, UserName TEXT, "
+            "EmployeeID INTEGER, ComputerName TEXT)"),
         QStringLiteral("CREATE TABLE SalaryZhangTao (IndexID INTEGER PRIMARY KEY AUTOINCREMENT, "
                        "ZhangTaoName TEXT COLLATE NOCASE, UserID INTEGER)"),
         QStringLiteral("CREATE INDEX SalaryZhangTao_UserID ON SalaryZhangTao(UserID)"),

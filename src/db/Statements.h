@@ -3,33 +3,33 @@
 // Every statement the program issues, in one place.
 namespace Sql {
 inline constexpr const char* UserLookup = "select * from UserInfo where UserID=";
-inline constexpr const char* UpdateComputerName =
-    "update userinfo set ComputerName=:ComputerName where EmployeeID=:EmployeeID";
+inline constexpr const char* UpdateComputerName
+    = "update userinfo set ComputerName=:ComputerName where EmployeeID=:EmployeeID";
 inline constexpr const char* UpdatePassword = "update userinfo set MDPassword=:MDPassword where EmployeeID=:EmployeeID";
 
-inline constexpr const char* SelectAccountSets =
-    "select * from SalaryZhangTao sz where sz.userid=:userid order by IndexID desc";
+inline constexpr const char* SelectAccountSets
+    = "select * from SalaryZhangTao sz where sz.userid=:userid order by IndexID desc";
 inline constexpr const char* SelectAccountSetByName = "select * from SalaryZhangTao where ZhangTaoName=:ZhangTaoName";
-inline constexpr const char* InsertAccountSet =
-    "insert into SalaryZhangTao(ZhangTaoName, UserID)values(:ZhangTaoName, :UserID)";
+inline constexpr const char* InsertAccountSet
+    = "insert into SalaryZhangTao(ZhangTaoName, UserID)values(:ZhangTaoName, :UserID)";
 inline constexpr const char* SelectIdentity = "Select @@Identity as ZhangTaoID;";
-inline constexpr const char* InsertItemDefinition =
-    "insert into Paystrip_Order(ColOrder,ColWidth,ColName,Colcaption,ZhangTaoID) "
-    "values(:ColOrder,:ColWidth,:ColFieldname,:Colcaption,:ZhangTaoID)";
+inline constexpr const char* InsertItemDefinition
+    = "insert into Paystrip_Order(ColOrder,ColWidth,ColName,Colcaption,ZhangTaoID) "
+      "values(:ColOrder,:ColWidth,:ColFieldname,:Colcaption,:ZhangTaoID)";
 inline constexpr const char* DeleteSalaryRows = "delete from paystrip_main where ZhangTaoID=:ZhangTaoID";
 inline constexpr const char* DeleteItemDefinitions = "delete from paystrip_Order where ZhangTaoID=:ZhangTaoID";
 inline constexpr const char* DeleteAccountSet = "delete from SalaryZhangTao where IndexID=:ZhangTaoID";
-inline constexpr const char* SelectSalaryColumns =
-    "select ID, ColOrder, ColName, ColWidth, ColCaption, GzCompany from paystrip_order where ZhangTaoID=:ZhangTaoID";
+inline constexpr const char* SelectSalaryColumns
+    = "select ID, ColOrder, ColName, ColWidth, ColCaption, GzCompany from paystrip_order where ZhangTaoID=:ZhangTaoID";
 inline constexpr const char* SelectItemTitles = "select * from Paystrip_Order  where ZhangTaoID=:ZhangTaoID";
 inline constexpr const char* SelectSalaryRows = "select * from paystrip_main where ZhangTaoID=:ZhangTaoID";
 inline constexpr const char* SelectTempItemStructure = "select * from Paystrip_TempItem where 1>2";
 
 inline constexpr const char* SelectPrintSettings = "select * from Paystrip_LogItem where userid=:userid";
 inline constexpr const char* DeletePrintSettings = "delete from Paystrip_LogItem where userid=:userid";
-inline constexpr const char* InsertPrintSettings =
-    "insert into Paystrip_LogItem(PrintWidth, PrintName, PrintYear, PrintMonth, "
-    "PrintArea,PrintAreaType,PrintFontSize,PrintLeft,PrintCol,PrintHeight,PaperWidth,PaperHeight,userid) "
-    " values(:PrintWidth, :PrintName, :PrintYear, :PrintMonth, "
-    ":PrintArea,:PrintAreaType,:PrintFontSize,:PrintLeft,:PrintCol,:PrintHeight,:PaperWidth,:PaperHeight,:userid)";
+inline constexpr const char* InsertPrintSettings
+    = "insert into Paystrip_LogItem(PrintWidth, PrintName, PrintYear, PrintMonth, "
+      "PrintArea,PrintAreaType,PrintFontSize,PrintLeft,PrintCol,PrintHeight,PaperWidth,PaperHeight,userid) "
+      " values(:PrintWidth, :PrintName, :PrintYear, :PrintMonth, "
+      ":PrintArea,:PrintAreaType,:PrintFontSize,:PrintLeft,:PrintCol,:PrintHeight,:PaperWidth,:PaperHeight,:userid)";
 } // namespace Sql

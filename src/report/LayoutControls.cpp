@@ -28,15 +28,33 @@ SlipSettings storedSlipSettings(const QString& employeeId, int year, int month)
     using PrintSettingsStore::Setting;
     const int mode = PrintSettingsStore::load(employeeId, [&](Setting s, double v) {
         switch (s) {
-        case Setting::Name: name = v; break;
-        case Setting::Area: area = v; break;
-        case Setting::Width: width = v; break;
-        case Setting::FontSize: fontSize = v; break;
-        case Setting::Left: left = v; break;
-        case Setting::Col: col = v; break;
-        case Setting::Height: height = v; break;
-        case Setting::PaperWidth: paperWidth = v; break;
-        case Setting::PaperHeight: paperHeight = v; break;
+        case Setting::Name:
+            name = v;
+            break;
+        case Setting::Area:
+            area = v;
+            break;
+        case Setting::Width:
+            width = v;
+            break;
+        case Setting::FontSize:
+            fontSize = v;
+            break;
+        case Setting::Left:
+            left = v;
+            break;
+        case Setting::Col:
+            col = v;
+            break;
+        case Setting::Height:
+            height = v;
+            break;
+        case Setting::PaperWidth:
+            paperWidth = v;
+            break;
+        case Setting::PaperHeight:
+            paperHeight = v;
+            break;
         }
     });
     SlipSettings s;

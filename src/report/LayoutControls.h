@@ -13,13 +13,13 @@ struct SpinRange
 };
 
 namespace LayoutControls {
-constexpr SpinRange Name{1, 60, 1};
-constexpr SpinRange Area{1, 60, 2};
-constexpr SpinRange Col{1, 20, 8};
-constexpr SpinRange FontSize{5, 20, 9};
-constexpr SpinRange Width{50, 100, 70};
-constexpr SpinRange Left{1, 50, 20};
-constexpr SpinRange Height{1, 30, 20};
+constexpr SpinRange Name{ 1, 60, 1 };
+constexpr SpinRange Area{ 1, 60, 2 };
+constexpr SpinRange Col{ 1, 20, 8 };
+constexpr SpinRange FontSize{ 5, 20, 9 };
+constexpr SpinRange Width{ 50, 100, 70 };
+constexpr SpinRange Left{ 1, 50, 20 };
+constexpr SpinRange Height{ 1, 30, 20 };
 constexpr double PaperWidth = 241;
 constexpr double PaperHeight = 93;
 constexpr double NameTop = 10;

@@ -12,13 +12,13 @@ namespace {
 
 // Millimetre places of the slip, already in report units.
 constexpr long double PerMm = 3.77953L;
-constexpr long double HeaderTop = 75.5906L;    // 20 mm
+constexpr long double HeaderTop = 75.5906L; // 20 mm
 constexpr long double DepartmentLeft = 75.5906L; // 20 mm
-constexpr long double NameLeft = 377.953L;     // 100 mm
-constexpr long double YearLeft = 604.7248L;    // 160 mm
-constexpr long double MonthLeft = 680.3154L;   // 180 mm
-constexpr long double TableTop = 120.94496L;   // 32 mm
-constexpr int TableIndent = 10;                // report units left of the margin
+constexpr long double NameLeft = 377.953L; // 100 mm
+constexpr long double YearLeft = 604.7248L; // 160 mm
+constexpr long double MonthLeft = 680.3154L; // 180 mm
+constexpr long double TableTop = 120.94496L; // 32 mm
+constexpr int TableIndent = 10; // report units left of the margin
 constexpr int SmallTextBytes = 6;
 
 MemoView* headerBox(MasterDataBand* band, long double left, long double top, double width)
@@ -97,8 +97,7 @@ void BuildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
         valueBox->SetDataSet(data);
         valueBox->SetDataField(field);
         valueBox->SetBounds(double(boxLeft), double(lineTop + height), width, height);
-        valueBox->Font().Size =
-            Gbk::byteLength(items.sampleText(field)) <= SmallTextBytes ? fontSize : fontSize - 2;
+        valueBox->Font().Size = Gbk::byteLength(items.sampleText(field)) <= SmallTextBytes ? fontSize : fontSize - 2;
         valueBox->Frame().Typ = AllFrameSides;
     }
 }

@@ -10,15 +10,15 @@ class ReportDataSet;
 // The layout settings as the controls display them at the moment of the click.
 struct SlipSettings
 {
-    QString paperWidth;  // mm
+    QString paperWidth; // mm
     QString paperHeight; // mm
-    QString width;       // report units
-    QString left;        // mm
-    QString col;         // items per table line
-    QString fontSize;    // points
-    QString height;      // report units
-    QString nameTop;     // report units
-    QString dataTop;     // report units
+    QString width; // report units
+    QString left; // mm
+    QString col; // items per table line
+    QString fontSize; // points
+    QString height; // report units
+    QString nameTop; // report units
+    QString dataTop; // report units
     bool departmentByColumn = false;
     bool departmentByName = false;
     QString departmentColumn;

@@ -12,16 +12,20 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digest");
-        QTest::newRow("empty") << "" << "D41D8CD98F00B204E9800998ECF8427E";
-        QTest::newRow("a") << "a" << "0CC175B9C0F1B6A831C399E269772661";
-        QTest::newRow("abc") << "abc" << "900150983CD24FB0D6963F7D28E17F72";
-        QTest::newRow("message digest") << "message digest" << "F96B697D7CB7938D525A2F31AAF161D0";
-        QTest::newRow("alphabet") << "abcdefghijklmnopqrstuvwxyz" << "C3FCD3D76192E4007DFB496CCA67E13B";
+        QTest::newRow("empty") << ""
+                               << "D41D8CD98F00B204E9800998ECF8427E";
+        QTest::newRow("a") << "a"
+                           << "0CC175B9C0F1B6A831C399E269772661";
+        QTest::newRow("abc") << "abc"
+                             << "900150983CD24FB0D6963F7D28E17F72";
+        QTest::newRow("message digest") << "message digest"
+                                        << "F96B697D7CB7938D525A2F31AAF161D0";
+        QTest::newRow("alphabet") << "abcdefghijklmnopqrstuvwxyz"
+                                  << "C3FCD3D76192E4007DFB496CCA67E13B";
         QTest::newRow("alnum") << "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
                                << "D174AB98D277D9F5A5611C2C9F419D9F";
-        QTest::newRow("digits")
-            << "12345678901234567890123456789012345678901234567890123456789012345678901234567890"
-            << "57EDF4A22BE3C955AC49DA2E2107B67A";
+        QTest::newRow("digits") << "12345678901234567890123456789012345678901234567890123456789012345678901234567890"
+                                << "57EDF4A22BE3C955AC49DA2E2107B67A";
     }
     void rfc1321()
     {
@@ -37,8 +41,9 @@ private slots:
         QCOMPARE(gbk, QByteArray("\xB9\xA4\xD7\xCA"));
         QCOMPARE(DigestPassword(text),
                  QString::fromLatin1(QCryptographicHash::hash(gbk, QCryptographicHash::Md5).toHex().toUpper()));
-        QVERIFY(DigestPassword(text)
-                != QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
+        QVERIFY(
+            DigestPassword(text)
+            != QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
     }
 
     void blanksCount() { QVERIFY(DigestPassword(" abc") != DigestPassword("abc")); }
@@ -96,8 +101,9 @@ private slots:
     void connectionString()
     {
         const QString s = BuildConnectionString("/opt/pay/");
-        QCOMPARE(s, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/pay/SalaryData.mdb;"
-                                   "Persist Security Info=False;"));
+        QCOMPARE(s,
+                 QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/pay/SalaryData.mdb;"
+                                "Persist Security Info=False;"));
         QCOMPARE(DataSourceOf(s), QStringLiteral("/opt/pay/SalaryData.mdb"));
     }
 };

@@ -13,8 +13,10 @@ private slots:
     {
         TempDatabase db;
         const QVector<AccountSets::Caption> captions = {
-            {0, 70, "item1", QStringLiteral("姓名")}, {1, 70, "item2", QStringLiteral("部门")},
-            {2, 70, "item3", ""},                   {3, 80, "item4", "  "}, // blanks are a caption
+            { 0, 70, "item1", QStringLiteral("姓名") },
+            { 1, 70, "item2", QStringLiteral("部门") },
+            { 2, 70, "item3", "" },
+            { 3, 80, "item4", "  " }, // blanks are a caption
         };
         const int id = AccountSets::save(QStringLiteral("二月"), "1", captions);
         QCOMPARE(db.scalar("select UserID from SalaryZhangTao where IndexID=" + QString::number(id)).toInt(), 1);
@@ -46,7 +48,7 @@ private slots:
         db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Paystrip_Order WHEN NEW.ColOrder = 1 "
                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
         try {
-            AccountSets::save("A", "1", {{0, 70, "item1", "a1"}, {1, 70, "item2", "a2"}});
+            AccountSets::save("A", "1", { { 0, 70, "item1", "a1" }, { 1, 70, "item2", "a2" } });
             QFAIL("no error");
         } catch (const DbError& e) {
             QCOMPARE(e.text(), QStringLiteral("disk full"));
@@ -58,8 +60,8 @@ private slots:
     void removeDeletesRowsDefinitionsAndSetTogether()
     {
         TempDatabase db;
-        const QString a = QString::number(AccountSets::save("A", "1", {{0, 70, "item1", "x"}}));
-        const QString b = QString::number(AccountSets::save("B", "1", {{0, 70, "item1", "y"}}));
+        const QString a = QString::number(AccountSets::save("A", "1", { { 0, 70, "item1", "x" } }));
+        const QString b = QString::number(AccountSets::save("B", "1", { { 0, 70, "item1", "y" } }));
         db.exec("insert into paystrip_main(item1, ZhangTaoID) values('r', " + a + "), ('s', " + b + ")");
 
         db.exec("CREATE TRIGGER refuse BEFORE DELETE ON SalaryZhangTao BEGIN SELECT RAISE(ABORT, 'locked'); END");

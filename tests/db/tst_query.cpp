@@ -27,7 +27,7 @@ private slots:
         TempDatabase db;
         db.addUser("u1", "Ann", "7", "old");
         auto q = queryOn(db, Sql::UpdatePassword);
-        QCOMPARE(q->paramNames(), QStringList({"MDPassword", "EmployeeID"}));
+        QCOMPARE(q->paramNames(), QStringList({ "MDPassword", "EmployeeID" }));
         q->setParam("mdpassword", "NEW");
         q->setParam("EMPLOYEEID", "7");
         QCOMPARE(q->exec(), 1);
@@ -50,7 +50,7 @@ private slots:
         TempDatabase db;
         db.addUser("a:b", "x", "1", "p");
         auto q = queryOn(db, "select * from UserInfo where UserID='a:b' and EmployeeID=:id");
-        QCOMPARE(q->paramNames(), QStringList({"id"}));
+        QCOMPARE(q->paramNames(), QStringList({ "id" }));
         q->setParam("id", "1");
         q->open();
         QCOMPARE(q->recordCount(), 1);
@@ -91,13 +91,13 @@ private slots:
         db.exec("insert into paystrip_main(item1, ZhangTaoID) values('x', 1)");
         db.exec("insert into Paystrip_Order(ColOrder, ColName, ColCaption, ZhangTaoID) values(0, 'item1', 'c', 1)");
 
-        for (const char* sql : {Sql::SelectSalaryRows, Sql::SelectItemTitles, Sql::SelectSalaryColumns}) {
+        for (const char* sql : { Sql::SelectSalaryRows, Sql::SelectItemTitles, Sql::SelectSalaryColumns }) {
             auto q = queryOn(db, sql);
             q->setParam("ZhangTaoID", id);
             q->open();
             QCOMPARE(q->recordCount(), rows);
         }
-        for (const char* sql : {Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet}) {
+        for (const char* sql : { Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet }) {
             auto q = queryOn(db, sql);
             q->setParam("ZhangTaoID", id);
             QCOMPARE(q->exec(), rows);
@@ -137,8 +137,8 @@ private slots:
         TempDatabase db;
         auto ins = queryOn(db, Sql::InsertItemDefinition);
         // Interleave two sets so that row order differs from the order within one set.
-        for (int i : {0, 1, 3, 7, 59}) {
-            for (int set : {1, 2}) {
+        for (int i : { 0, 1, 3, 7, 59 }) {
+            for (int set : { 1, 2 }) {
                 ins->setParam("ColOrder", i);
                 ins->setParam("ColWidth", 70);
                 ins->setParam("ColFieldname", QStringLiteral("item%1").arg(i + 1));
@@ -153,7 +153,7 @@ private slots:
         QStringList names;
         for (q->first(); !q->eof(); q->next())
             names << q->fieldText("ColName");
-        QCOMPARE(names, QStringList({"item1", "item2", "item4", "item8", "item60"}));
+        QCOMPARE(names, QStringList({ "item1", "item2", "item4", "item8", "item60" }));
     }
 
     void userLookupAndComputerNameUpdate()
@@ -207,8 +207,8 @@ private slots:
     {
         TempDatabase db;
         auto q = queryOn(db, Sql::InsertPrintSettings);
-        const QStringList texts = {"PrintWidth", "PrintYear", "PrintMonth", "PrintArea", "PrintFontSize",
-                                   "PrintLeft", "PrintCol", "PrintHeight", "PaperWidth", "PaperHeight"};
+        const QStringList texts = { "PrintWidth", "PrintYear", "PrintMonth",  "PrintArea",  "PrintFontSize",
+                                    "PrintLeft",  "PrintCol",  "PrintHeight", "PaperWidth", "PaperHeight" };
         for (const QString& p : texts)
             q->setParam(p, "241");
         q->setParam("PrintName", 1.0);
@@ -309,8 +309,8 @@ private slots:
         TempDatabase db;
         QVector<FieldDef> fields;
         for (int i = 1; i <= 60; ++i)
-            fields << FieldDef{QStringLiteral("item%1").arg(i), FieldDef::Text, 50};
-        fields << FieldDef{"userid", FieldDef::Integer, 0};
+            fields << FieldDef{ QStringLiteral("item%1").arg(i), FieldDef::Text, 50 };
+        fields << FieldDef{ "userid", FieldDef::Integer, 0 };
         auto q = queryOn(db, Sql::SelectTempItemStructure);
         q->setFixedFields(fields);
         q->open();

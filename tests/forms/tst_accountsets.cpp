@@ -41,11 +41,16 @@ private slots:
         QTest::addColumn<bool>("typing");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no row") << 0 << false << "A" << "请输入工资项目！";
-        QTest::newRow("row still typed") << 0 << true << "A" << "请输入工资项目！";
-        QTest::newRow("two rows") << 2 << false << "A" << "对不起，您只能输入一行工资项目！";
-        QTest::newRow("no name") << 1 << false << "" << "请输入帐套名称！";
-        QTest::newRow("name of another user's set") << 1 << false << "taken" << "已存在相同的帐套名称，请检查！";
+        QTest::newRow("no row") << 0 << false << "A"
+                                << "请输入工资项目！";
+        QTest::newRow("row still typed") << 0 << true << "A"
+                                         << "请输入工资项目！";
+        QTest::newRow("two rows") << 2 << false << "A"
+                                  << "对不起，您只能输入一行工资项目！";
+        QTest::newRow("no name") << 1 << false << ""
+                                 << "请输入帐套名称！";
+        QTest::newRow("name of another user's set") << 1 << false << "taken"
+                                                    << "已存在相同的帐套名称，请检查！";
     }
     void saveRefusals()
     {
@@ -63,7 +68,7 @@ private slots:
         }
         form.RzEdit_Company->setText(name);
         form.bsSkinButton_Save->click();
-        QCOMPARE(m_boxes->texts(), QStringList{message});
+        QCOMPARE(m_boxes->texts(), QStringList{ message });
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(m_db->count("Paystrip_Order"), 0);
     }
@@ -78,7 +83,7 @@ private slots:
         form.RzEdit_Company->setText(QStringLiteral("  "));
         form.bsSkinButton_Save->click();
 
-        QCOMPARE(m_boxes->texts(), QStringList{"保存成功！"});
+        QCOMPARE(m_boxes->texts(), QStringList{ "保存成功！" });
         QCOMPARE(m_db->scalar("select group_concat(ColOrder || ':' || ColName, ' ') from Paystrip_Order").toString(),
                  QStringLiteral("0:item1 1:item2 3:item4 4:item5"));
         QCOMPARE(form.RzComboBox_ZhangTao->text(), QStringLiteral("  "));
@@ -95,37 +100,38 @@ private slots:
 
     void selectorListsNewestFirst()
     {
-        AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
+        AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
         AccountSets::save("other", "5", {});
-        AccountSets::save("B", "17", {{0, 70, "item1", "b"}, {1, 70, "item2", "c"}});
+        AccountSets::save("B", "17", { { 0, 70, "item1", "b" }, { 1, 70, "item2", "c" } });
         TForm1 form;
-        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList({"B", "A"}));
+        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList({ "B", "A" }));
         QCOMPARE(form.RzComboBox_ZhangTao->Value(), QStringLiteral("3"));
         QCOMPARE(form.DBGridEh1->columnCount(), 2);
     }
 
     void deleteAskedAndAbandoned()
     {
-        AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
+        AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
         TForm1 form;
         m_boxes->answerAll(MessageBox::Answer::Cancel);
         form.bsSkinButton_Del->click();
-        QCOMPARE(m_boxes->texts(), QStringList{"确认删除当前工资帐套？"});
+        QCOMPARE(m_boxes->texts(), QStringList{ "确认删除当前工资帐套？" });
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(form.DBGridEh1->columnCount(), 1);
     }
 
     void deleteRemovesSetDefinitionsAndRows()
     {
-        const int a = AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
-        const int b = AccountSets::save("B", "17", {{0, 70, "item1", "b"}});
-        m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', %1), ('y', %2)").arg(a).arg(b));
+        const int a = AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
+        const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "b" } });
+        m_db->exec(
+            QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', %1), ('y', %2)").arg(a).arg(b));
         TForm1 form;
         form.bsSkinButton_Del->click(); // B is shown
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(m_db->count("Paystrip_Order"), 1);
         QCOMPARE(m_db->count("paystrip_main"), 1);
-        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList{"A"});
+        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList{ "A" });
         QCOMPARE(form.RzComboBox_ZhangTao->Value(), QString());
         QVERIFY(!form.ADOQuery1->active());
         QCOMPARE(form.DBGridEh1->columnCount(), 0);
@@ -141,7 +147,7 @@ private slots:
     {
         TForm1 form;
         form.bsSkinButton2->click();
-        QCOMPARE(m_boxes->texts(), QStringList{"Cannot perform this operation on an empty dataset"});
+        QCOMPARE(m_boxes->texts(), QStringList{ "Cannot perform this operation on an empty dataset" });
         form.DBGridEh2->pasteText("a\tb\n");
         form.bsSkinButton2->click();
         QCOMPARE(m_db->count("Paystrip_TempItem"), 0);
@@ -150,7 +156,7 @@ private slots:
 
     void pastedSalaryRowsAreStoredUnderTheShownSet()
     {
-        const int a = AccountSets::save("A", "17", {{0, 70, "item1", "姓名"}, {1, 70, "item2", "工资"}});
+        const int a = AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
         m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('earlier run', %1)").arg(a));
         TForm1 form;
         QCOMPARE(form.ADOQuery1->recordCount(), 0); // rows of earlier runs never show
@@ -158,7 +164,7 @@ private slots:
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 3);
 
         // Rows written under A stay when B is picked; a row changed then is stamped with B.
-        const int b = AccountSets::save("B", "17", {{0, 70, "item1", "姓名"}});
+        const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "姓名" } });
         form.RzComboBox_ZhangTao->setText("A");
         form.LoadAccountSets();
         QCOMPARE(form.RzComboBox_ZhangTao->text(), QStringLiteral("B"));
@@ -171,7 +177,7 @@ private slots:
 
         // Deleting salary data deletes the shown set's stored rows and empties the grid.
         form.bsSkinButton_DelSalaryData->click();
-        QCOMPARE(m_boxes->texts(), QStringList{"确认删除当前工资数据？"});
+        QCOMPARE(m_boxes->texts(), QStringList{ "确认删除当前工资数据？" });
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(b)), 0);
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 2);
         QCOMPARE(form.ADOQuery1->recordCount(), 0);
@@ -190,8 +196,8 @@ private slots:
 
     void deletingSalaryDataAfterTheSetWasDeleted()
     {
-        AccountSets::save("A", "17", {{0, 70, "item1", "a"}});
-        const int b = AccountSets::save("B", "17", {{0, 70, "item1", "b"}});
+        AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
+        const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "b" } });
         m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', 1)"));
         TForm1 form;
         form.bsSkinButton_Del->click();
@@ -210,7 +216,7 @@ private slots:
 
     void quittingWritesTheRowBeingTyped()
     {
-        AccountSets::save("A", "17", {{0, 70, "item1", "姓名"}});
+        AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" } });
         TForm1 form;
         int quits = 0;
         form.terminateApplication = [&] { ++quits; };
@@ -224,7 +230,7 @@ private slots:
 
     void printPreviewShowsOneSlipPerRow()
     {
-        AccountSets::save("A", "17", {{0, 70, "item1", "姓名"}, {1, 70, "item2", "工资"}});
+        AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
         TForm1 form;
         form.DBGridEh1->pasteText(QStringLiteral("张三\t100\n李四\t200\n王五\t300\n"));
         form.frxReport1->PreviewOptions().modal = false;

@@ -103,7 +103,7 @@ private slots:
             form.RzRadioButton_AreaName->setChecked(true);
             form.bsSkinButton_SaveEx->click();
             form.bsSkinButton_SaveEx->click();
-            QCOMPARE(m_boxes->texts(), QStringList({"保存成功！", "保存成功！"}));
+            QCOMPARE(m_boxes->texts(), QStringList({ "保存成功！", "保存成功！" }));
         }
         QCOMPARE(m_db->count("Paystrip_LogItem", "userid=17"), 1);
         QCOMPARE(m_db->scalar("select typeof(PrintName) || ',' || PrintCol || ',' || PrintAreaType || ',' || "
@@ -142,7 +142,7 @@ private slots:
                    "PrintFontSize, PrintLeft, PrintCol, PrintHeight, PaperWidth, PaperHeight) "
                    "values(17, 90, 1, 2, 1, 9, 20, 4, 20, '1,000', 93)");
         TForm1 form;
-        QCOMPARE(m_boxes->texts(), QStringList({"Could not convert variant of type (String) into type (Double)"}));
+        QCOMPARE(m_boxes->texts(), QStringList({ "Could not convert variant of type (String) into type (Double)" }));
         QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("4")); // set before the bad value
         QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("241"));
         QVERIFY(!form.RzRadioButton_AreaCol->isChecked());
@@ -156,7 +156,7 @@ private slots:
         m_boxes->clear();
         form.bsSkinSpinEdit_Col->setValue(3);
         form.bsSkinButton_SaveEx->click();
-        QCOMPARE(m_boxes->texts(), QStringList({"full"}));
+        QCOMPARE(m_boxes->texts(), QStringList({ "full" }));
         QCOMPARE(m_db->scalar("select PrintCol from Paystrip_LogItem where userid=17").toInt(), 8);
     }
 

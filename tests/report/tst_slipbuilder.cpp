@@ -68,7 +68,7 @@ private slots:
     void workedExample()
     {
         Report report;
-        MemoryDataSet data({"item1"});
+        MemoryDataSet data({ "item1" });
         QStringList captions;
         for (int i = 0; i < 40; ++i)
             captions << QStringLiteral("工资");
@@ -112,7 +112,8 @@ private slots:
         QTest::addColumn<int>("boxes");
         QTest::addColumn<int>("captionSize");
         QTest::addColumn<int>("valueSize");
-        QTest::newRow("1 byte: nothing") << "A" << "" << 0 << 0 << 0;
+        QTest::newRow("1 byte: nothing") << "A"
+                                         << "" << 0 << 0 << 0;
         QTest::newRow("one Chinese char") << QStringLiteral("工") << "" << 2 << 9 << 9;
         QTest::newRow("6 bytes") << QStringLiteral("基本工") << "123456" << 2 << 9 << 9;
         QTest::newRow("7 bytes") << QStringLiteral("基本工A") << "1234567" << 2 << 8 << 7;
@@ -127,9 +128,9 @@ private slots:
         QFETCH(int, captionSize);
         QFETCH(int, valueSize);
         Report report;
-        MemoryDataSet data({"item1", "item2"});
+        MemoryDataSet data({ "item1", "item2" });
         // The item sits in the second place: a skipped first place stays empty.
-        BuildSlipReport(report, &data, defaults(), itemsOf({"A", caption}, {}, {{"item2", sample}}));
+        BuildSlipReport(report, &data, defaults(), itemsOf({ "A", caption }, {}, { { "item2", sample } }));
         const auto memos = memosOf(report);
         QCOMPARE(memos.size(), 4 + boxes);
         if (boxes) {
@@ -145,8 +146,10 @@ private slots:
         QTest::addColumn<bool>("byName");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("field");
-        QTest::newRow("neither") << false << false << "" << "";
-        QTest::newRow("by column") << true << false << "" << "item2";
+        QTest::newRow("neither") << false << false << ""
+                                 << "";
+        QTest::newRow("by column") << true << false << ""
+                                   << "item2";
         QTest::newRow("by name") << false << true << QStringLiteral("财务部") << "";
     }
     void departmentModes()
@@ -160,7 +163,7 @@ private slots:
         s.departmentByName = byName;
         s.departmentName = QStringLiteral("  财务部\t");
         Report report;
-        MemoryDataSet data({"item1"});
+        MemoryDataSet data({ "item1" });
         BuildSlipReport(report, &data, s, itemsOf({}));
         MemoView* department = memosOf(report).first();
         QCOMPARE(department->Memo(), text);
@@ -174,8 +177,8 @@ private slots:
         s.nameTop = "20";
         s.left = "21";
         Report report;
-        MemoryDataSet data({"item1"});
-        BuildSlipReport(report, &data, s, itemsOf({QStringLiteral("工资")}));
+        MemoryDataSet data({ "item1" });
+        BuildSlipReport(report, &data, s, itemsOf({ QStringLiteral("工资") }));
         const auto memos = memosOf(report);
         compareBounds(memos[0], 75.5906, 95.5906, 150, 20);
         compareBounds(memos[4], 65.5906 + 3.77953, 135.94496, 70, 20);
@@ -186,8 +189,8 @@ private slots:
         SlipSettings s = defaults();
         s.col = "1";
         Report report;
-        MemoryDataSet data({"item1"});
-        BuildSlipReport(report, &data, s, itemsOf({"ab", "cd", "ef"}));
+        MemoryDataSet data({ "item1" });
+        BuildSlipReport(report, &data, s, itemsOf({ "ab", "cd", "ef" }));
         const auto memos = memosOf(report);
         for (int i = 0; i < 3; ++i)
             compareBounds(memos[4 + 2 * i], 65.5906, 135.94496 + 40 * i, 70, 20);
@@ -195,7 +198,7 @@ private slots:
 
     void failuresStopTheBuildWhereTheyArise()
     {
-        MemoryDataSet data({"item1"});
+        MemoryDataSet data({ "item1" });
         Report report;
         SlipSettings s = defaults();
         s.paperWidth = "1,000";
@@ -206,7 +209,9 @@ private slots:
 
         s = defaults();
         s.col = "0";
-        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, s, itemsOf({"A", "ab"})); }),
+        QCOMPARE(errorTextOf([&] {
+                     BuildSlipReport(report, &data, s, itemsOf({ "A", "ab" }));
+                 }),
                  QStringLiteral("Division by zero"));
         QCOMPARE(memosOf(report).size(), 4); // the header line exists, the table does not
 
@@ -216,7 +221,7 @@ private slots:
         BuildSlipReport(report, &data, s, itemsOf({}));
         QVERIFY(errorTextOf([&] { report.PrepareReport(); }).contains(QStringLiteral("至少为 1 毫米")));
 
-        SlipItems items = itemsOf({"ab", "cd"});
+        SlipItems items = itemsOf({ "ab", "cd" });
         items.openItemTitles = [] { return 3; };
         QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, defaults(), items); }),
                  QStringLiteral("List index out of bounds (2)"));
@@ -226,10 +231,10 @@ private slots:
     {
         // Captions under item1, item2 and item4: the third value must come from item4, not item3.
         Report report;
-        MemoryDataSet data({"item1", "item2", "item3", "item4"});
+        MemoryDataSet data({ "item1", "item2", "item3", "item4" });
         BuildSlipReport(report, &data, defaults(),
-                        itemsOf({QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("实发工资")},
-                                {"item1", "item2", "item4"}, {{"item3", "x"}, {"item4", "12345678"}}));
+                        itemsOf({ QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("实发工资") },
+                                { "item1", "item2", "item4" }, { { "item3", "x" }, { "item4", "12345678" } }));
         const auto memos = memosOf(report);
         QCOMPARE(memos[9]->DataField(), QStringLiteral("item4"));
         QCOMPARE(memos[9]->Font().Size, 7);

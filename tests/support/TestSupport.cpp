@@ -61,7 +61,8 @@ QVariant TempDatabase::scalar(const QString& sql) const
 
 int TempDatabase::count(const QString& table, const QString& where) const
 {
-    return scalar(QStringLiteral("select count(*) from %1%2").arg(table, where.isEmpty() ? QString() : " where " + where))
+    return scalar(
+               QStringLiteral("select count(*) from %1%2").arg(table, where.isEmpty() ? QString() : " where " + where))
         .toInt();
 }
 

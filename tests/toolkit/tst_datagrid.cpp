@@ -499,7 +499,6 @@ private slots:
         QVERIFY(answers.shown().isEmpty());
         QCOMPARE(m_db->count("paystrip_main"), 0);
         QCOMPARE(refused.count(), 4); // three characters and the paste
-
     }
 
     void defaultLayoutShowsEveryField()

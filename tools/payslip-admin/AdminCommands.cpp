@@ -2,8 +2,8 @@
 
 #include "common/Errors.h"
 #include "common/UnitGlobal.h"
-#include "db/Query.h"
 #include "db/AccountSets.h"
+#include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Statements.h"
 #include "report/LayoutControls.h"
@@ -22,187 +22,191 @@ namespace Admin {
 
 namespace {
 
-const char* const Usage = "usage:\n"
-                          "  payslip-admin init FILE\n"
-                          "  payslip-admin user add FILE --user ID --name NAME --employee-id N --password P [--disabled]\n"
-                          "  payslip-admin digest TEXT\n"
-                          "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf\n";
+    const char* const Usage
+        = "usage:\n"
+          "  payslip-admin init FILE\n"
+          "  payslip-admin user add FILE --user ID --name NAME --employee-id N --password P [--disabled]\n"
+          "  payslip-admin digest TEXT\n"
+          "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf\n";
 
-// Splits "--key value" pairs; flags listed in `flags` take no value.
-QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
-                                     const QStringList& flags = {})
-{
-    QHash<QString, QString> options;
-    for (int i = from; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (!a.startsWith(QLatin1String("--")) || !(allowed.contains(a.mid(2)) || flags.contains(a.mid(2))))
-            throw AppError(QStringLiteral("unknown option '%1'").arg(a));
-        const QString key = a.mid(2);
-        if (options.contains(key))
-            throw AppError(QStringLiteral("option '%1' given twice").arg(a));
-        if (flags.contains(key)) {
-            options.insert(key, QString());
-            continue;
+    // Splits "--key value" pairs; flags listed in `flags` take no value.
+    QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
+                                         const QStringList& flags = {})
+    {
+        QHash<QString, QString> options;
+        for (int i = from; i < args.size(); ++i) {
+            const QString& a = args[i];
+            if (!a.startsWith(QLatin1String("--")) || !(allowed.contains(a.mid(2)) || flags.contains(a.mid(2))))
+                throw AppError(QStringLiteral("unknown option '%1'").arg(a));
+            const QString key = a.mid(2);
+            if (options.contains(key))
+                throw AppError(QStringLiteral("option '%1' given twice").arg(a));
+            if (flags.contains(key)) {
+                options.insert(key, QString());
+                continue;
+            }
+            if (i + 1 >= args.size())
+                throw AppError(QStringLiteral("option '%1' needs a value").arg(a));
+            options.insert(key, args[++i]);
         }
-        if (i + 1 >= args.size())
-            throw AppError(QStringLiteral("option '%1' needs a value").arg(a));
-        options.insert(key, args[++i]);
+        return options;
     }
-    return options;
-}
 
-QString required(const QHash<QString, QString>& options, const QString& key)
-{
-    if (!options.contains(key))
-        throw AppError(QStringLiteral("missing option '--%1'").arg(key));
-    return options.value(key);
-}
-
-// Opens the database through the same statement layer as the program, failing on anything but ours.
-QString connectionFor(const QString& file)
-{
-    if (!QFileInfo(file).isFile())
-        throw AppError(QStringLiteral("'%1' does not exist").arg(file));
-    const QString conn = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False;")
-                             .arg(QFileInfo(file).absoluteFilePath());
-    Query probe;
-    probe.setConnectionString(conn);
-    try {
-        probe.setSQL(QStringLiteral("select * from UserInfo where 1>2"));
-        probe.open();
-    } catch (const DbError& e) {
-        throw AppError(QStringLiteral("'%1' is not a salary database (%2)").arg(file, e.text()));
+    QString required(const QHash<QString, QString>& options, const QString& key)
+    {
+        if (!options.contains(key))
+            throw AppError(QStringLiteral("missing option '--%1'").arg(key));
+        return options.value(key);
     }
-    return conn;
-}
 
-int init(const QStringList& args)
-{
-    if (args.size() != 2)
-        throw AppError(QStringLiteral("init takes one FILE"));
-    Schema::createDatabase(args[1]);
-    return 0;
-}
-
-int userAdd(const QStringList& args)
-{
-    if (args.size() < 3 || args[1] != QLatin1String("add"))
-        throw AppError(QStringLiteral("expected: user add FILE ..."));
-    const auto options = parseOptions(args, 3, {"user", "name", "employee-id", "password"}, {"disabled"});
-    const QString user = required(options, "user");
-    const QString name = required(options, "name");
-    const QString employee = required(options, "employee-id");
-    const QString password = required(options, "password");
-    bool ok = false;
-    const qlonglong employeeId = employee.toLongLong(&ok);
-    if (!ok || employee.trimmed() != employee)
-        throw AppError(QStringLiteral("employee id '%1' is not a whole number").arg(employee));
-
-    Query q;
-    q.setConnectionString(connectionFor(args[2]));
-    q.setSQL(QStringLiteral("select * from UserInfo where UserID=:UserID or EmployeeID=:EmployeeID"));
-    q.setParam("UserID", user);
-    q.setParam("EmployeeID", employeeId);
-    q.open();
-    if (q.recordCount() > 0)
-        throw AppError(QStringLiteral("a user with id '%1' or employee id %2 already exists").arg(user).arg(employeeId));
-    q.setSQL(QStringLiteral("insert into UserInfo(UserID, MDPassword, IsEnabled, UserName, EmployeeID, ComputerName) "
-                            "values(:UserID, :MDPassword, :IsEnabled, :UserName, :EmployeeID, '')"));
-    q.setParam("UserID", user);
-    q.setParam("MDPassword", DigestPassword(password));
-    q.setParam("IsEnabled", options.contains("disabled") ? 0 : 1);
-    q.setParam("UserName", name);
-    q.setParam("EmployeeID", employeeId);
-    q.exec();
-    return 0;
-}
-
-int digest(const QStringList& args)
-{
-    if (args.size() != 2)
-        throw AppError(QStringLiteral("digest takes one TEXT"));
-    std::printf("%s\n", DigestPassword(args[1]).toLatin1().constData());
-    return 0;
-}
-
-int wholeNumberOption(const QHash<QString, QString>& options, const QString& key, int fallback, int min, int max)
-{
-    if (!options.contains(key))
-        return fallback;
-    bool ok = false;
-    const int value = options.value(key).toInt(&ok);
-    if (!ok || value < min || value > max)
-        throw AppError(QStringLiteral("--%1 must be a whole number from %2 to %3").arg(key).arg(min).arg(max));
-    return value;
-}
-
-// The same slips the preview shows, from the set's stored rows and the user's stored layout.
-int slips(const QStringList& args)
-{
-    if (args.size() < 2)
-        throw AppError(QStringLiteral("expected: slips FILE ..."));
-    const auto options = parseOptions(args, 2, {"user", "set", "year", "month", "out"});
-    const QString user = required(options, "user");
-    const QString setName = required(options, "set");
-    const QString out = required(options, "out");
-    const QDate today = QDate::currentDate();
-    const int year = wholeNumberOption(options, "year", today.year(), 2000, 10000);
-    const int month = wholeNumberOption(options, "month", today.month(), 1, 12);
-    DBConnectionString = connectionFor(args[1]);
-
-    Query lookup;
-    lookup.setConnectionString(DBConnectionString);
-    lookup.setSQL(QLatin1String(Sql::UserLookup) + QStringLiteral(":UserID"));
-    lookup.setParam("UserID", user);
-    lookup.open();
-    if (lookup.recordCount() == 0)
-        throw AppError(QStringLiteral("unknown user '%1'").arg(user));
-    const QString employeeId = lookup.fieldText("EmployeeID");
-
-    QString setId;
-    for (const AccountSets::Entry& e : AccountSets::load(employeeId))
-        if (e.name == setName && setId.isEmpty())
-            setId = e.id;
-    if (setId.isEmpty())
-        throw AppError(QStringLiteral("user '%1' has no account set '%2'").arg(user, setName));
-
-    Query rows;
-    rows.setConnectionString(DBConnectionString);
-    rows.setSQL(Sql::SelectSalaryRows);
-    rows.setParam("ZhangTaoID", setId);
-    rows.open();
-    if (rows.recordCount() == 0)
-        throw AppError(QStringLiteral("account set '%1' has no stored salary row").arg(setName));
-
-    SlipItems items;
-    for (const AccountSets::Column& c : AccountSets::salaryColumns(setId)) {
-        items.captions << c.caption;
-        items.fieldNames << c.fieldName;
+    // Opens the database through the same statement layer as the program, failing on anything but ours.
+    QString connectionFor(const QString& file)
+    {
+        if (!QFileInfo(file).isFile())
+            throw AppError(QStringLiteral("'%1' does not exist").arg(file));
+        const QString conn
+            = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False;")
+                  .arg(QFileInfo(file).absoluteFilePath());
+        Query probe;
+        probe.setConnectionString(conn);
+        try {
+            probe.setSQL(QStringLiteral("select * from UserInfo where 1>2"));
+            probe.open();
+        } catch (const DbError& e) {
+            throw AppError(QStringLiteral("'%1' is not a salary database (%2)").arg(file, e.text()));
+        }
+        return conn;
     }
-    items.openItemTitles = [&setId] {
-        Query titles;
-        titles.setConnectionString(DBConnectionString);
-        titles.setSQL(Sql::SelectItemTitles);
-        titles.setParam("ZhangTaoID", setId);
-        titles.open();
-        return titles.recordCount();
-    };
-    // The first row stands for the row a clerk has selected in the grid.
-    items.sampleText = [&rows](const QString& field) {
-        const int f = rows.fieldIndex(field);
-        return f < 0 ? QString() : rows.text(0, f);
-    };
 
-    QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
-    Report report;
-    BuildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
-    report.PrepareReport(true);
-    PdfExport pdf(*report.PreparedPages());
-    pdf.setTitle(setName);
-    pdf.exportTo(out);
-    std::printf("%d slips written to %s\n", report.PreparedPages()->pageCount(), out.toLocal8Bit().constData());
-    return 0;
-}
+    int init(const QStringList& args)
+    {
+        if (args.size() != 2)
+            throw AppError(QStringLiteral("init takes one FILE"));
+        Schema::createDatabase(args[1]);
+        return 0;
+    }
+
+    int userAdd(const QStringList& args)
+    {
+        if (args.size() < 3 || args[1] != QLatin1String("add"))
+            throw AppError(QStringLiteral("expected: user add FILE ..."));
+        const auto options = parseOptions(args, 3, { "user", "name", "employee-id", "password" }, { "disabled" });
+        const QString user = required(options, "user");
+        const QString name = required(options, "name");
+        const QString employee = required(options, "employee-id");
+        const QString password = required(options, "password");
+        bool ok = false;
+        const qlonglong employeeId = employee.toLongLong(&ok);
+        if (!ok || employee.trimmed() != employee)
+            throw AppError(QStringLiteral("employee id '%1' is not a whole number").arg(employee));
+
+        Query q;
+        q.setConnectionString(connectionFor(args[2]));
+        q.setSQL(QStringLiteral("select * from UserInfo where UserID=:UserID or EmployeeID=:EmployeeID"));
+        q.setParam("UserID", user);
+        q.setParam("EmployeeID", employeeId);
+        q.open();
+        if (q.recordCount() > 0)
+            throw AppError(
+                QStringLiteral("a user with id '%1' or employee id %2 already exists").arg(user).arg(employeeId));
+        q.setSQL(
+            QStringLiteral("insert into UserInfo(UserID, MDPassword, IsEnabled, UserName, EmployeeID, ComputerName) "
+                           "values(:UserID, :MDPassword, :IsEnabled, :UserName, :EmployeeID, '')"));
+        q.setParam("UserID", user);
+        q.setParam("MDPassword", DigestPassword(password));
+        q.setParam("IsEnabled", options.contains("disabled") ? 0 : 1);
+        q.setParam("UserName", name);
+        q.setParam("EmployeeID", employeeId);
+        q.exec();
+        return 0;
+    }
+
+    int digest(const QStringList& args)
+    {
+        if (args.size() != 2)
+            throw AppError(QStringLiteral("digest takes one TEXT"));
+        std::printf("%s\n", DigestPassword(args[1]).toLatin1().constData());
+        return 0;
+    }
+
+    int wholeNumberOption(const QHash<QString, QString>& options, const QString& key, int fallback, int min, int max)
+    {
+        if (!options.contains(key))
+            return fallback;
+        bool ok = false;
+        const int value = options.value(key).toInt(&ok);
+        if (!ok || value < min || value > max)
+            throw AppError(QStringLiteral("--%1 must be a whole number from %2 to %3").arg(key).arg(min).arg(max));
+        return value;
+    }
+
+    // The same slips the preview shows, from the set's stored rows and the user's stored layout.
+    int slips(const QStringList& args)
+    {
+        if (args.size() < 2)
+            throw AppError(QStringLiteral("expected: slips FILE ..."));
+        const auto options = parseOptions(args, 2, { "user", "set", "year", "month", "out" });
+        const QString user = required(options, "user");
+        const QString setName = required(options, "set");
+        const QString out = required(options, "out");
+        const QDate today = QDate::currentDate();
+        const int year = wholeNumberOption(options, "year", today.year(), 2000, 10000);
+        const int month = wholeNumberOption(options, "month", today.month(), 1, 12);
+        DBConnectionString = connectionFor(args[1]);
+
+        Query lookup;
+        lookup.setConnectionString(DBConnectionString);
+        lookup.setSQL(QLatin1String(Sql::UserLookup) + QStringLiteral(":UserID"));
+        lookup.setParam("UserID", user);
+        lookup.open();
+        if (lookup.recordCount() == 0)
+            throw AppError(QStringLiteral("unknown user '%1'").arg(user));
+        const QString employeeId = lookup.fieldText("EmployeeID");
+
+        QString setId;
+        for (const AccountSets::Entry& e : AccountSets::load(employeeId))
+            if (e.name == setName && setId.isEmpty())
+                setId = e.id;
+        if (setId.isEmpty())
+            throw AppError(QStringLiteral("user '%1' has no account set '%2'").arg(user, setName));
+
+        Query rows;
+        rows.setConnectionString(DBConnectionString);
+        rows.setSQL(Sql::SelectSalaryRows);
+        rows.setParam("ZhangTaoID", setId);
+        rows.open();
+        if (rows.recordCount() == 0)
+            throw AppError(QStringLiteral("account set '%1' has no stored salary row").arg(setName));
+
+        SlipItems items;
+        for (const AccountSets::Column& c : AccountSets::salaryColumns(setId)) {
+            items.captions << c.caption;
+            items.fieldNames << c.fieldName;
+        }
+        items.openItemTitles = [&setId] {
+            Query titles;
+            titles.setConnectionString(DBConnectionString);
+            titles.setSQL(Sql::SelectItemTitles);
+            titles.setParam("ZhangTaoID", setId);
+            titles.open();
+            return titles.recordCount();
+        };
+        // The first row stands for the row a clerk has selected in the grid.
+        items.sampleText = [&rows](const QString& field) {
+            const int f = rows.fieldIndex(field);
+            return f < 0 ? QString() : rows.text(0, f);
+        };
+
+        QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
+        Report report;
+        BuildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
+        report.PrepareReport(true);
+        PdfExport pdf(*report.PreparedPages());
+        pdf.setTitle(setName);
+        pdf.exportTo(out);
+        std::printf("%d slips written to %s\n", report.PreparedPages()->pageCount(), out.toLocal8Bit().constData());
+        return 0;
+    }
 
 } // namespace
 

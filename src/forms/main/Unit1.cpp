@@ -338,7 +338,8 @@ QWidget* TForm1::buildSettingsPage()
     bsSkinSpinEdit_Left = spin(QStringLiteral("bsSkinSpinEdit_Left"), LayoutControls::Left, p);
     bsSkinSpinEdit_Height = spin(QStringLiteral("bsSkinSpinEdit_Height"), LayoutControls::Height, p);
     RzNumericEdit_PaperWidth = numericEdit(QStringLiteral("RzNumericEdit_PaperWidth"), LayoutControls::PaperWidth, p);
-    RzNumericEdit_PaperHeight = numericEdit(QStringLiteral("RzNumericEdit_PaperHeight"), LayoutControls::PaperHeight, p);
+    RzNumericEdit_PaperHeight
+        = numericEdit(QStringLiteral("RzNumericEdit_PaperHeight"), LayoutControls::PaperHeight, p);
     RzNumericEdit_NameTop = numericEdit(QStringLiteral("RzNumericEdit_NameTop"), LayoutControls::NameTop, p);
     RzNumericEdit_DataTop = numericEdit(QStringLiteral("RzNumericEdit_DataTop"), LayoutControls::DataTop, p);
     bsSkinButton_SaveEx = commandButton(QStringLiteral("bsSkinButton_SaveEx"), QStringLiteral("保存"), p);

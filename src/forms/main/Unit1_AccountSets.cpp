@@ -32,8 +32,8 @@ void TForm1::bsSkinButton_SaveClick()
     QVector<AccountSets::Caption> captions;
     const int row = ADOQuery_Temp->recNo();
     for (int i = 0; i < ItemColumns; ++i)
-        captions << AccountSets::Caption{i, DBGridEh2->columnWidth(i), ADOQuery_Temp->field(i).name,
-                                         ADOQuery_Temp->text(row, i)};
+        captions << AccountSets::Caption{ i, DBGridEh2->columnWidth(i), ADOQuery_Temp->field(i).name,
+                                          ADOQuery_Temp->text(row, i) };
     AccountSets::save(RzEdit_Company->text(), CurrentUser.EmployeeID, captions);
     LoadAccountSets();
     MessageBox::information(this, QStringLiteral("保存成功！"));

@@ -17,8 +17,7 @@ public:
     Report* report() const { return m_report; }
     ReportComponent* Parent() const { return m_parent; }
     const QList<ReportComponent*>& Objects() const { return m_objects; }
-    template<class T>
-    QList<T*> objectsOfType() const
+    template <class T> QList<T*> objectsOfType() const
     {
         QList<T*> found;
         for (ReportComponent* object : m_objects)

@@ -9,8 +9,7 @@ namespace Guard {
 bool run(const std::function<void()>& f);
 
 // Wraps a handler for connect(): connect(button, &QPushButton::clicked, this, Guard::wrap([this] { ... }));
-template<class F>
-auto wrap(F f)
+template <class F> auto wrap(F f)
 {
     return [f]() { run(f); };
 }

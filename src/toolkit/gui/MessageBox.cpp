@@ -8,19 +8,19 @@
 namespace MessageBox {
 
 namespace {
-ScopedAnswerer* g_answerer = nullptr;
+    ScopedAnswerer* g_answerer = nullptr;
 
-QString appTitle()
-{
-    return QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
-                                                            : QApplication::applicationDisplayName();
-}
+    QString appTitle()
+    {
+        return QApplication::applicationDisplayName().isEmpty() ? QApplication::applicationName()
+                                                                : QApplication::applicationDisplayName();
+    }
 } // namespace
 
 Answer dispatch(QWidget* parent, Style style, const QString& text, bool withCancel)
 {
     if (g_answerer) {
-        const Shown shown{style, text, withCancel};
+        const Shown shown{ style, text, withCancel };
         g_answerer->m_shown << shown;
         return g_answerer->m_answer ? g_answerer->m_answer(shown) : Answer::Ok;
     }

@@ -1,16 +1,25 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <functional>
-#include <QList>
 
 class QWidget;
 
 // Every message box of the program goes through here, so that a test can answer it without showing it.
 namespace MessageBox {
 
-enum class Style { Plain, Skinned, ErrorReport };
-enum class Answer { Ok, Cancel };
+enum class Style
+{
+    Plain,
+    Skinned,
+    ErrorReport
+};
+enum class Answer
+{
+    Ok,
+    Cancel
+};
 
 struct Shown
 {

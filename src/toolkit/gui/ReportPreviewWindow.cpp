@@ -319,7 +319,8 @@ bool ReportPreviewWindow::exportToPdf(const QString& path, int from, int to)
 void ReportPreviewWindow::exportPdf()
 {
     // The dialog adds the suffix itself, so that its overwrite question sees the final name.
-    QFileDialog dialog(this, QStringLiteral("导出 PDF"), QStringLiteral("工资条.pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
+    QFileDialog dialog(this, QStringLiteral("导出 PDF"), QStringLiteral("工资条.pdf"),
+                       QStringLiteral("PDF 文件 (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -202,6 +202,19 @@ private slots:
         QCOMPARE(CurrentUser.MDPassword, DigestPassword("old"));
     }
 
+    // Enter presses the button that has the focus; in an edit it presses nothing.
+    void enterPressesOnlyTheFocusedButton()
+    {
+        TSettingForm d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        MessageBox::ScopedAnswerer answers;
+        QTest::keyClick(d.findChild<QLineEdit*>("bsSkinPasswordEdit_Old"), Qt::Key_Return);
+        QVERIFY(answers.texts().isEmpty());
+        QTest::keyClick(d.findChild<QPushButton*>("bsSkinButton1"), Qt::Key_Return);
+        QCOMPARE(answers.texts(), QStringList{ FillAll });
+    }
+
     void cancelClosesWithoutWriting()
     {
         TSettingForm d;

@@ -10,6 +10,7 @@
 #include "toolkit/gui/Guard.h"
 #include "toolkit/gui/NumericEdit.h"
 #include "toolkit/gui/Ribbon.h"
+#include "toolkit/gui/SkinButton.h"
 #include "toolkit/gui/SkinSpinEdit.h"
 #include "toolkit/gui/TDBGridEh.h"
 #include "toolkit/gui/ValueComboBox.h"
@@ -212,7 +213,7 @@ QLabel* TForm1::fieldLabel(const QString& text, QWidget* parent)
 
 QPushButton* TForm1::commandButton(const QString& name, const QString& caption, QWidget* parent)
 {
-    auto* button = named<QPushButton>(name, parent);
+    auto* button = named<SkinButton>(name, parent);
     button->setText(caption);
     button->setFixedSize(116, 25);
     button->setFont(yaHei(12));

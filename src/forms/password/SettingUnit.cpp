@@ -6,6 +6,7 @@
 #include "db/Statements.h"
 #include "toolkit/gui/Guard.h"
 #include "toolkit/gui/MessageBox.h"
+#include "toolkit/gui/SkinButton.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGuiApplication>
@@ -50,11 +51,10 @@ TSettingForm::TSettingForm(QWidget* parent)
     makeLabel("AALabel2", QStringLiteral("确认新密码"), QRect(50, 134, 82, 23));
 
     const auto makeButton = [this](const char* name, const QString& caption, int left) {
-        auto* button = new QPushButton(caption, this);
+        // Enter in an edit confirms nothing: only a pressed button acts.
+        auto* button = new SkinButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(left, 208, 89, 25);
-        // Enter in an edit confirms nothing: only a pressed button acts.
-        button->setAutoDefault(false);
         return button;
     };
     const auto makeEdit = [this](const char* name, int top) {

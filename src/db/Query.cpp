@@ -281,13 +281,13 @@ void Query::open()
             m_fields << FieldDef{ c, FieldDef::Text, -1 };
     }
 
-    QVector<QVector<QVariant>> rows;
+    RowStore rows;
     const int n = int(m_columns.size());
+    QVector<QVariant> row(n);
     while (q.next()) {
-        QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
-        rows << row;
+        rows.append(row);
     }
     if (q.lastError().isValid())
         raise(q);
@@ -297,9 +297,10 @@ void Query::open()
         if (m_fields[i].size != -1)
             continue;
         m_fields[i].size = 0;
-        if (!rows.isEmpty() && rows[0][i].typeId() == QMetaType::LongLong)
+        const int kind = rows.isEmpty() ? QMetaType::UnknownType : rows.value(0, i).typeId();
+        if (kind == QMetaType::LongLong)
             m_fields[i].type = FieldDef::Integer;
-        else if (!rows.isEmpty() && rows[0][i].typeId() == QMetaType::Double)
+        else if (kind == QMetaType::Double)
             m_fields[i].type = FieldDef::Float;
     }
 
@@ -358,6 +359,7 @@ void Query::close()
     emit aboutToReset();
     m_state = Inactive;
     m_rows.clear();
+    m_editRow.clear();
     m_fields.clear();
     m_fieldColumn.clear();
     m_current = -1;
@@ -429,7 +431,14 @@ QVariant Query::value(int row, int field) const
         ThrowListIndexError(row);
     if (field < 0 || field >= m_fieldColumn.size())
         ThrowListIndexError(field);
-    return m_rows[row][m_fieldColumn[field]];
+    return cell(row, m_fieldColumn[field]);
+}
+
+QVariant Query::cell(int row, int column) const
+{
+    if (row == m_current && (m_state == Edit || m_state == Insert))
+        return m_editRow[column];
+    return m_rows.value(row, column);
 }
 
 QString Query::asText(const QVariant& v)
@@ -539,7 +548,8 @@ void Query::append()
         post();
     const int row = int(m_rows.size());
     emit rowAboutToBeInserted(row);
-    m_rows << QVector<QVariant>(m_columns.size());
+    m_editRow = QVector<QVariant>(m_columns.size());
+    m_rows.append(m_editRow);
     m_state = Insert;
     m_modified = false;
     m_current = row;
@@ -556,7 +566,7 @@ void Query::edit()
         return;
     if (m_current < 0)
         throw AppError(QStringLiteral("Cannot perform this operation on an empty dataset"));
-    m_saved = m_rows[m_current];
+    m_editRow = m_rows.row(m_current);
     m_state = Edit;
     m_modified = false;
 }
@@ -597,7 +607,7 @@ void Query::setFieldValue(int field, const QVariant& value)
     if (m_state == Inactive)
         throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
     const FieldDef& f = this->field(field);
-    m_rows[m_current][m_fieldColumn[field]] = convert(f, value);
+    m_editRow[m_fieldColumn[field]] = convert(f, value);
     m_modified = true;
     emit rowChanged(m_current);
 }
@@ -613,7 +623,11 @@ void Query::post()
         return;
     if (beforePost)
         beforePost(*this);
+    if (m_state == Browse) // the handler ended the edit: the row is written as it stands
+        m_editRow = m_rows.row(m_current);
     writeRow(m_current);
+    m_rows.setRow(m_current, m_editRow);
+    m_editRow.clear();
     m_state = Browse;
     m_modified = false;
     emit rowChanged(m_current);
@@ -623,7 +637,7 @@ void Query::writeRow(int row)
 {
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
-    QVector<QVariant>& values = m_rows[row];
+    QVector<QVariant>& values = m_editRow;
     QStringList cols;
     QVector<QVariant> binds;
     for (int f = 0; f < m_fieldColumn.size(); ++f) {
@@ -676,6 +690,7 @@ void Query::cancel()
         const int row = m_current;
         emit rowAboutToBeRemoved(row);
         m_rows.remove(row);
+        m_editRow.clear();
         m_state = Browse;
         m_modified = false;
         m_current = m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1);
@@ -683,7 +698,7 @@ void Query::cancel()
         emit rowRemoved(row);
         emit currentChanged(m_current);
     } else if (m_state == Edit) {
-        m_rows[m_current] = m_saved;
+        m_editRow.clear();
         m_state = Browse;
         m_modified = false;
         emit rowChanged(m_current);
@@ -708,7 +723,7 @@ void Query::deleteRecord()
     auto& cached = m_writeCache[sql];
     if (!cached)
         cached = std::make_shared<QSqlQuery>(prepare(sql));
-    cached->bindValue(0, m_rows[m_current][m_keyIndex]);
+    cached->bindValue(0, m_rows.value(m_current, m_keyIndex));
     if (!cached->exec())
         raise(*cached);
     cached->finish();

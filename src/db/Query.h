@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/RowStore.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
@@ -70,7 +72,7 @@ public:
     void commit();
     void rollback();
 
-    int recordCount() const { return int(m_rows.size()); }
+    int recordCount() const { return m_rows.size(); }
     int fieldCount() const { return int(m_fields.size()); }
     const FieldDef& field(int index) const;
     int fieldIndex(const QString& name) const; // -1 when absent
@@ -124,6 +126,7 @@ private:
     [[noreturn]] void raise(const QSqlQuery& q) const;
     void loadTableInfo(const QString& table);
     QVariant convert(const FieldDef& f, const QVariant& v) const;
+    QVariant cell(int row, int column) const;
     void writeRow(int row);
     void setState(State s) { m_state = s; }
 
@@ -143,10 +146,10 @@ private:
     QVector<int> m_fieldColumn; // field -> result column
     QStringList m_columns; // result columns
     int m_keyIndex = -1; // result column of the key
-    QVector<QVector<QVariant>> m_rows; // result columns per row
+    RowStore m_rows; // result columns per row, packed
+    QVector<QVariant> m_editRow; // the current row while in Edit or Insert; m_rows keeps it as it was
     int m_current = -1;
     bool m_eof = true;
-    QVector<QVariant> m_saved; // row before Edit
     bool m_modified = false;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_writeCache;
 };

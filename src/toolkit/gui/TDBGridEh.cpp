@@ -529,7 +529,7 @@ void TDBGridEh::clearSelectedCells()
     Guard::run([&] {
         if (untouched >= 0)
             q->cancel();
-        writeRows(plan);
+        writeRows(int(plan.size()), [&](int i) { return plan[i]; });
     });
 }
 
@@ -553,13 +553,13 @@ void TDBGridEh::pasteText(const QString& text)
     const QVector<QStringList> table = parseClipboardTable(text);
     if (table.isEmpty())
         return;
-    const QVector<RowWrite> plan = pastePlan(table);
-    Guard::run([&] { writeRows(plan); });
+    int count = 0;
+    const RowWrites rowAt = pasteWrites(table, count);
+    Guard::run([&] { writeRows(count, rowAt); });
 }
 
-QVector<TDBGridEh::RowWrite> TDBGridEh::pastePlan(const QVector<QStringList>& table) const
+TDBGridEh::RowWrites TDBGridEh::pasteWrites(const QVector<QStringList>& table, int& count) const
 {
-    QVector<RowWrite> plan;
     const QVector<QPair<int, QVector<int>>> selected = selectedCellsByRow();
     int selectedCount = 0;
     for (const auto& row : selected)
@@ -568,7 +568,8 @@ QVector<TDBGridEh::RowWrite> TDBGridEh::pastePlan(const QVector<QStringList>& ta
     if (selectedCount > 1) {
         // A block or rows: the clipboard fills the selection from its first cell; one value fills it all.
         const bool single = table.size() == 1 && table[0].size() == 1;
-        for (int i = 0; i < selected.size() && (single || i < table.size()); ++i) {
+        count = single ? int(selected.size()) : int(qMin(selected.size(), table.size()));
+        return [&table, selected, single](int i) {
             const auto& [row, columns] = selected[i];
             RowWrite w{ row, {} };
             for (int j = 0; j < columns.size(); ++j) {
@@ -577,25 +578,27 @@ QVector<TDBGridEh::RowWrite> TDBGridEh::pastePlan(const QVector<QStringList>& ta
                 else if (j < table[i].size())
                     w.cells.append({ columns[j], table[i][j] });
             }
-            plan << w;
-        }
-        return plan;
+            return w;
+        };
     }
 
     // From the current cell rightwards and downwards, over the rows met and on into new ones;
     // cells beyond the last column are dropped.
     const QModelIndex current = currentIndex();
     const int startRow = current.isValid() ? current.row() : m_model->rowCount();
-    const int startVisual = current.isValid() ? m_titles->visualIndex(current.column()) : 0;
-    plan.reserve(table.size());
-    for (int i = 0; i < table.size(); ++i) {
+    QVector<int> columns; // the columns met rightwards, in their on-screen order
+    for (int v = current.isValid() ? m_titles->visualIndex(current.column()) : 0; v < m_titles->count(); ++v)
+        columns << m_titles->logicalIndex(v);
+    count = int(table.size());
+    return [&table, columns, startRow](int i) {
         RowWrite w{ startRow + i, {} };
         const QStringList& line = table[i];
-        for (int j = 0; j < line.size() && startVisual + j < m_titles->count(); ++j)
-            w.cells.append({ m_titles->logicalIndex(startVisual + j), line[j] });
-        plan << w;
-    }
-    return plan;
+        const int n = int(qMin(line.size(), columns.size()));
+        w.cells.reserve(n);
+        for (int j = 0; j < n; ++j)
+            w.cells.append({ columns[j], line[j] });
+        return w;
+    };
 }
 
 // Many rows changed in one go: the view hears of them once, at the end, also when the work fails.
@@ -617,25 +620,25 @@ namespace {
 constexpr int LongWrite = 2000; // rows
 }
 
-void TDBGridEh::writeRows(const QVector<RowWrite>& plan)
+void TDBGridEh::writeRows(int count, const RowWrites& rowAt)
 {
     Query* q = query();
     // A long paste shows how far it got and can be stopped; the rows written so far stay.
     std::unique_ptr<QProgressDialog> progress;
-    if (plan.size() >= LongWrite) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在写入数据……"), QStringLiteral("取消"), 0,
-                                                     int(plan.size()), this);
+    if (count >= LongWrite) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在写入数据……"), QStringLiteral("取消"), 0, count,
+                                                     this);
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(500);
     }
     batched([&] {
-        for (int i = 0; i < plan.size(); ++i) {
+        for (int i = 0; i < count; ++i) {
             if (progress && i % 100 == 0) {
                 progress->setValue(i);
                 if (progress->wasCanceled())
                     break;
             }
-            const RowWrite& w = plan[i];
+            const RowWrite w = rowAt(i);
             if (w.row < q->recordCount()) {
                 if (q->recNo() != w.row)
                     q->setRecNo(w.row);

@@ -138,8 +138,10 @@ private:
     void appendRow();
     void discardUntouchedRow();
     void batched(const std::function<void()>& work);
-    void writeRows(const QVector<RowWrite>& plan);
-    QVector<RowWrite> pastePlan(const QVector<QStringList>& table) const;
+    // Row i of a multi-row change, built as it is written: a paste holds no second copy of its cells.
+    using RowWrites = std::function<RowWrite(int)>;
+    void writeRows(int count, const RowWrites& rowAt);
+    RowWrites pasteWrites(const QVector<QStringList>& table, int& count) const;
     QVector<QPair<int, QVector<int>>> selectedCellsByRow() const;
     QString selectionText() const;
 

@@ -1,0 +1,100 @@
+#include "db/RowStore.h"
+
+#include <QtTest>
+#include <limits>
+
+Q_DECLARE_METATYPE(QVariant)
+
+namespace {
+// Same type, same null state, same content; a null QString inside a variant binds as NULL, so it counts.
+void compareExactly(const QVariant& got, const QVariant& want)
+{
+    QCOMPARE(got.typeId(), want.typeId());
+    QCOMPARE(got.isNull(), want.isNull());
+    QCOMPARE(got, want);
+    if (want.typeId() == QMetaType::QString)
+        QCOMPARE(got.toString().isNull(), want.toString().isNull());
+}
+} // namespace
+
+class TestRowStore : public QObject
+{
+    Q_OBJECT
+private slots:
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("invalid") << QVariant();
+        QTest::newRow("engine null") << QVariant(QMetaType::fromType<QString>());
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("null string") << QVariant(QString());
+        QTest::newRow("ascii") << QVariant(QStringLiteral("1234.50"));
+        QTest::newRow("chinese") << QVariant(QStringLiteral("张三 生产一车间"));
+        QTest::newRow("outside BMP") << QVariant(QStringLiteral("𠀀x"));
+        QTest::newRow("zero") << QVariant(qlonglong(0));
+        QTest::newRow("127") << QVariant(qlonglong(127));
+        QTest::newRow("128") << QVariant(qlonglong(128));
+        QTest::newRow("-1") << QVariant(qlonglong(-1));
+        QTest::newRow("-129") << QVariant(qlonglong(-129));
+        QTest::newRow("2^40") << QVariant(qlonglong(1) << 40);
+        QTest::newRow("max") << QVariant(std::numeric_limits<qlonglong>::max());
+        QTest::newRow("min") << QVariant(std::numeric_limits<qlonglong>::min());
+        QTest::newRow("double") << QVariant(1234.56);
+        QTest::newRow("double zero") << QVariant(0.0);
+        QTest::newRow("tiny double") << QVariant(-4.9e-324);
+        QTest::newRow("huge double") << QVariant(1.7976931348623157e308);
+        QTest::newRow("bytes") << QVariant(QByteArray("\0\xff\x80", 3));
+        QTest::newRow("null integer") << QVariant(QMetaType::fromType<qlonglong>());
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("int") << QVariant(int(-7));
+    }
+
+    // Each value alone, and amid neighbours of other kinds so that offsets are exercised.
+    void valuesRoundTrip()
+    {
+        QFETCH(QVariant, value);
+        compareExactly(RowStore::cell(RowStore::pack({ value }), 0), value);
+
+        const QVector<QVariant> row{ QStringLiteral("员工1"), value, QVariant(qlonglong(-300)), value, QVariant() };
+        RowStore store;
+        store.append(row);
+        QCOMPARE(store.size(), 1);
+        for (int c = 0; c < row.size(); ++c)
+            compareExactly(store.value(0, c), row[c]);
+        const QVector<QVariant> back = store.row(0);
+        QCOMPARE(back.size(), row.size());
+        for (int c = 0; c < row.size(); ++c)
+            compareExactly(back[c], row[c]);
+    }
+
+    // A row past 64 KB needs wider offsets.
+    void largeRows()
+    {
+        const QString big(70000, QChar(u'薪'));
+        const QVector<QVariant> row{ big, QVariant(qlonglong(42)), QStringLiteral("tail"), QVariant(2.5) };
+        const QByteArray packed = RowStore::pack(row);
+        QCOMPARE(RowStore::cellCount(packed), 4);
+        for (int c = 0; c < row.size(); ++c)
+            compareExactly(RowStore::cell(packed, c), row[c]);
+    }
+
+    void emptyRow() { QCOMPARE(RowStore::cellCount(RowStore::pack({})), 0); }
+
+    void rowsAreReplacedAndRemoved()
+    {
+        RowStore store;
+        for (int r = 0; r < 3; ++r)
+            store.append({ QVariant(qlonglong(r)), QStringLiteral("行%1").arg(r) });
+        store.setRow(1, { QVariant(), QStringLiteral("改") });
+        compareExactly(store.value(1, 0), QVariant());
+        compareExactly(store.value(1, 1), QVariant(QStringLiteral("改")));
+        store.remove(0);
+        QCOMPARE(store.size(), 2);
+        compareExactly(store.value(1, 0), QVariant(qlonglong(2)));
+        store.clear();
+        QVERIFY(store.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRowStore)
+#include "tst_rowstore.moc"

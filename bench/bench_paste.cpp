@@ -12,6 +12,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,6 +25,17 @@
 namespace {
 
 const int Columns = 60;
+
+// A line of /proc/self/status in MB: VmRSS now, VmHWM the peak.
+long statusMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    f.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong() / 1024;
+    return 0;
+}
 
 QVector<QStringList> salaryRows(int count)
 {
@@ -155,6 +167,8 @@ int main(int argc, char** argv)
     const int rounds = 3;
     const QVector<QStringList> rows = salaryRows(count);
     const QString clipboard = formatClipboardTable(rows);
+    // The bench's own copy of the rows and the clipboard text, held throughout: not the grid's doing.
+    std::printf("bench's own data held      : %8ld MB\n", statusMb("VmRSS:"));
 
     // Rounds alternate so that disk and cache noise falls on both sides alike.
     QVector<double> base;
@@ -177,5 +191,6 @@ int main(int argc, char** argv)
     std::printf("prepared statement (best) : %8.1f ms  (%.0f rows/s)\n", bestBase, count / bestBase * 1000);
     std::printf("grid paste Ctrl+V (best)  : %8.1f ms  (%.0f rows/s)\n", bestGrid, count / bestGrid * 1000);
     std::printf("ratio grid / statement    : %8.2f  (target <= 2)\n", bestGrid / bestBase);
+    std::printf("peak RSS                  : %8ld MB\n", statusMb("VmHWM:"));
     return ok ? 0 : 1;
 }

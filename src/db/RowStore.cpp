@@ -2,6 +2,7 @@
 
 #include <QDataStream>
 #include <QIODevice>
+#include <QStringEncoder>
 #include <QVarLengthArray>
 #include <cstring>
 
@@ -72,9 +73,15 @@ qint64 integerFrom(const char* p, int length)
 void appendPayload(QByteArray& out, Tag tag, const QVariant& v)
 {
     switch (tag) {
-    case Text:
-        out += static_cast<const QString*>(v.constData())->toUtf8();
+    case Text: {
+        // Straight into the buffer: no temporary block a cell.
+        const QString& text = *static_cast<const QString*>(v.constData());
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        const qsizetype at = out.size();
+        out.resize(at + utf8.requiredSpace(text.size()));
+        out.resize(utf8.appendToBuffer(out.data() + at, text) - out.constData());
         break;
+    }
     case Integer:
         appendInteger(out, v.toLongLong());
         break;
@@ -124,8 +131,9 @@ QByteArray RowStore::pack(const QVector<QVariant>& values)
     Q_ASSERT(n <= 0xffff);
     QVarLengthArray<Tag, 128> tags(n);
     QVarLengthArray<quint32, 128> ends(n);
-    QByteArray data;
-    data.reserve(n * 8);
+    // One scratch buffer gathers the cells, so a row costs one exact allocation.
+    thread_local QByteArray data;
+    data.resize(0);
     for (int i = 0; i < n; ++i) {
         tags[i] = tagOf(values[i]);
         appendPayload(data, tags[i], values[i]);

@@ -625,7 +625,7 @@ void Query::post()
         beforePost(*this);
     if (m_state == Browse) // the handler ended the edit: the row is written as it stands
         m_editRow = m_rows.row(m_current);
-    writeRow(m_current);
+    writeRow();
     m_rows.setRow(m_current, m_editRow);
     m_editRow.clear();
     m_state = Browse;
@@ -633,7 +633,7 @@ void Query::post()
     emit rowChanged(m_current);
 }
 
-void Query::writeRow(int row)
+void Query::writeRow()
 {
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
@@ -680,7 +680,7 @@ void Query::writeRow(int row)
     // rather than report a write that changed nothing.
     if (vanished) {
         m_state = Insert;
-        writeRow(row);
+        writeRow();
     }
 }
 

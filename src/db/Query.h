@@ -127,7 +127,7 @@ private:
     void loadTableInfo(const QString& table);
     QVariant convert(const FieldDef& f, const QVariant& v) const;
     QVariant cell(int row, int column) const;
-    void writeRow(int row);
+    void writeRow(); // the row being edited
     void setState(State s) { m_state = s; }
 
     QString m_connectionString;

@@ -1,4 +1,8 @@
+#include "TestSupport.h"
+
+#include "db/Query.h"
 #include "db/RowStore.h"
+#include "db/Statements.h"
 
 #include <QtTest>
 #include <limits>
@@ -93,6 +97,44 @@ private slots:
         compareExactly(store.value(1, 0), QVariant(qlonglong(2)));
         store.clear();
         QVERIFY(store.isEmpty());
+    }
+
+    // The query over packed rows: values keep their kinds, an edit shows at once, cancel restores the row as
+    // it was, and a post packs what was written (empty text stays empty, a cleared cell becomes NULL).
+    void queryRowsKeepTheirKindsThroughEditing()
+    {
+        TempDatabase db;
+        db.exec("insert into paystrip_main(item1, item2, item3, ZhangTaoID) values('', null, '张三', 1)");
+        Query q;
+        q.setConnectionString(db.connectionString());
+        q.setSQL(Sql::SelectSalaryRows);
+        q.setParam("ZhangTaoID", "1");
+        q.open();
+        const int item1 = q.fieldIndex("item1"), item2 = q.fieldIndex("item2"), item3 = q.fieldIndex("item3");
+        compareExactly(q.value(0, item1), QVariant(QStringLiteral("")));
+        compareExactly(q.value(0, item2), QVariant(QMetaType::fromType<QString>()));
+        compareExactly(q.value(0, q.fieldIndex("ID")), QVariant(db.scalar("select ID from paystrip_main")));
+        QCOMPARE(q.value(0, q.fieldIndex("ID")).typeId(), QMetaType::LongLong);
+
+        q.setFieldValue(item3, QStringLiteral("李四"));
+        QCOMPARE(q.text(0, item3), QStringLiteral("李四"));
+        q.cancel();
+        QCOMPARE(q.text(0, item3), QStringLiteral("张三"));
+
+        q.setFieldValue(item1, QVariant());
+        q.setFieldValue(item2, QStringLiteral(""));
+        q.post();
+        QVERIFY(q.value(0, item1).isNull());
+        compareExactly(q.value(0, item2), QVariant(QStringLiteral("")));
+        QCOMPARE(db.count("paystrip_main", "item1 is null and item2 = '' and item3 = '张三'"), 1);
+
+        q.append();
+        q.setFieldValue("item1", QStringLiteral("王五"));
+        q.setFieldValue("ZhangTaoID", "1");
+        q.post();
+        QCOMPARE(q.recordCount(), 2);
+        compareExactly(q.value(1, q.fieldIndex("ID")), QVariant(db.scalar("select max(ID) from paystrip_main")));
+        QCOMPARE(q.text(1, q.fieldIndex("item1")), QStringLiteral("王五"));
     }
 };
 

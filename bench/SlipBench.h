@@ -3,12 +3,12 @@
 // Shared by the report benchmarks: a synthetic salary data set and the slip layout of the default
 // settings (241 × 93 mm, header line, 40 items in 8 columns of 70 × 20 units, font size 9).
 
-#include "common/Gbk.h"
-#include "toolkit/core/MasterDataBand.h"
-#include "toolkit/core/MemoView.h"
-#include "toolkit/core/Report.h"
-#include "toolkit/core/ReportDataSet.h"
-#include "toolkit/core/ReportPage.h"
+#include "core/Gbk.h"
+#include "report/MasterDataBand.h"
+#include "report/MemoView.h"
+#include "report/Report.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportPage.h"
 
 #include <QFile>
 #include <QStringList>

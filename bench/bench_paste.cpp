@@ -1,12 +1,12 @@
 // Pastes a spreadsheet block into the salary grid the way Ctrl+V does and compares the time with
 // inserting the same rows through one reused prepared statement on the same database settings.
-#include "common/UnitGlobal.h"
-#include "common/gui/GridStyle.h"
+#include "core/ClipboardTable.h"
+#include "core/Session.h"
 #include "db/Query.h"
 #include "db/Schema.h"
-#include "toolkit/core/ClipboardTable.h"
-#include "toolkit/gui/MessageBox.h"
-#include "toolkit/gui/TDBGridEh.h"
+#include "widgets/DataGrid.h"
+#include "widgets/GridStyle.h"
+#include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>

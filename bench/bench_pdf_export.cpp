@@ -3,9 +3,9 @@
 
 #include "SlipBench.h"
 
-#include "toolkit/core/Fonts.h"
-#include "toolkit/core/PdfExport.h"
-#include "toolkit/core/PreparedReport.h"
+#include "core/Fonts.h"
+#include "report/PdfExport.h"
+#include "report/PreparedReport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 
 #include "SlipBench.h"
 
-#include "toolkit/core/Fonts.h"
-#include "toolkit/core/PreparedReport.h"
-#include "toolkit/gui/ReportPreviewView.h"
-#include "toolkit/gui/ReportPreviewWindow.h"
+#include "core/Fonts.h"
+#include "report/PreparedReport.h"
+#include "widgets/ReportPreviewView.h"
+#include "widgets/ReportPreviewWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

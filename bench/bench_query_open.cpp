@@ -1,5 +1,5 @@
 // Opens the salary rows of one set and reports the time and memory the in-memory rows take.
-#include "common/UnitGlobal.h"
+#include "core/Session.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Statements.h"

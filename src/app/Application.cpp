@@ -1,6 +1,6 @@
 #include "app/Application.h"
 
-#include "toolkit/gui/Guard.h"
+#include "widgets/Guard.h"
 
 Application::Application(int& argc, char** argv)
     : QApplication(argc, argv)

@@ -1,9 +1,9 @@
 #include "app/Application.h"
-#include "app/UnitDM.h"
-#include "common/UnitGlobal.h"
-#include "forms/login/UnitLogin.h"
-#include "toolkit/core/Fonts.h"
-#include "toolkit/gui/ReportPreviewWindow.h"
+#include "core/Fonts.h"
+#include "core/Session.h"
+#include "db/Database.h"
+#include "forms/LoginDialog.h"
+#include "widgets/ReportPreviewWindow.h"
 
 int main(int argc, char** argv)
 {

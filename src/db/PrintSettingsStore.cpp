@@ -1,6 +1,6 @@
 #include "db/PrintSettingsStore.h"
 
-#include "common/UnitGlobal.h"
+#include "core/Session.h"
 #include "db/Query.h"
 #include "db/Statements.h"
 

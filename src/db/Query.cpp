@@ -1,8 +1,8 @@
 #include "db/Query.h"
 
-#include "common/Errors.h"
-#include "common/Gbk.h"
-#include "common/UnitGlobal.h"
+#include "core/Errors.h"
+#include "core/Gbk.h"
+#include "core/Session.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "db/Schema.h"
 
-#include "common/Errors.h"
+#include "core/Errors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "common/Errors.h"
+#include "core/Errors.h"
 #include "db/PrintSettingsStore.h"
 
 #include <QtTest>

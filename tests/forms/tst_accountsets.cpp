@@ -1,16 +1,16 @@
 #include "TestSupport.h"
 
-#include "common/UnitGlobal.h"
+#include "core/Session.h"
 #include "db/AccountSets.h"
 #include "db/Query.h"
-#include "forms/main/Unit1.h"
-#include "toolkit/core/PreparedReport.h"
-#include "toolkit/core/Report.h"
-#include "toolkit/gui/MessageBox.h"
-#include "toolkit/gui/ReportPreviewWindow.h"
-#include "toolkit/gui/Ribbon.h"
-#include "toolkit/gui/TDBGridEh.h"
-#include "toolkit/gui/ValueComboBox.h"
+#include "forms/MainWindow.h"
+#include "report/PreparedReport.h"
+#include "report/Report.h"
+#include "widgets/DataGrid.h"
+#include "widgets/MessageBox.h"
+#include "widgets/ReportPreviewWindow.h"
+#include "widgets/Ribbon.h"
+#include "widgets/ValueComboBox.h"
 
 #include <QAction>
 #include <QLineEdit>

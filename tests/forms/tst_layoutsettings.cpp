@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "common/UnitGlobal.h"
+#include "core/Session.h"
 #include "db/PrintSettingsStore.h"
-#include "forms/main/Unit1.h"
-#include "toolkit/gui/MessageBox.h"
-#include "toolkit/gui/NumericEdit.h"
-#include "toolkit/gui/SkinSpinEdit.h"
+#include "forms/MainWindow.h"
+#include "widgets/MessageBox.h"
+#include "widgets/NumericEdit.h"
+#include "widgets/SkinSpinEdit.h"
 
 #include <QDate>
 #include <QLineEdit>

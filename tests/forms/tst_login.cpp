@@ -1,14 +1,14 @@
 #include "FormChecks.h"
 #include "TestSupport.h"
 
-#include "app/UnitDM.h"
-#include "common/Gbk.h"
-#include "common/UnitGlobal.h"
+#include "core/Gbk.h"
+#include "core/IniFile.h"
+#include "core/MachineInfo.h"
+#include "core/Session.h"
+#include "db/Database.h"
 #include "db/Query.h"
-#include "forms/login/UnitLogin.h"
-#include "toolkit/core/IniFile.h"
-#include "toolkit/core/MachineInfo.h"
-#include "toolkit/gui/MessageBox.h"
+#include "forms/LoginDialog.h"
+#include "widgets/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

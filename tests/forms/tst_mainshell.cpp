@@ -1,15 +1,15 @@
 #include "TestSupport.h"
 
-#include "common/UnitGlobal.h"
+#include "core/Session.h"
 #include "db/Query.h"
-#include "forms/main/AboutUnit.h"
-#include "forms/main/Unit1.h"
-#include "forms/password/SettingUnit.h"
-#include "toolkit/gui/MessageBox.h"
-#include "toolkit/gui/NumericEdit.h"
-#include "toolkit/gui/Ribbon.h"
-#include "toolkit/gui/SkinSpinEdit.h"
-#include "toolkit/gui/ValueComboBox.h"
+#include "forms/AboutDialog.h"
+#include "forms/ChangePasswordDialog.h"
+#include "forms/MainWindow.h"
+#include "widgets/MessageBox.h"
+#include "widgets/NumericEdit.h"
+#include "widgets/Ribbon.h"
+#include "widgets/SkinSpinEdit.h"
+#include "widgets/ValueComboBox.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "FormChecks.h"
 #include "TestSupport.h"
 
-#include "app/UnitDM.h"
-#include "common/UnitGlobal.h"
-#include "forms/password/SettingUnit.h"
-#include "toolkit/gui/MessageBox.h"
+#include "core/Session.h"
+#include "db/Database.h"
+#include "forms/ChangePasswordDialog.h"
+#include "widgets/MessageBox.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QLabel>

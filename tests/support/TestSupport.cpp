@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "common/Errors.h"
-#include "common/UnitGlobal.h"
+#include "core/Errors.h"
+#include "core/Session.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 

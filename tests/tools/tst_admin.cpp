@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "common/UnitGlobal.h"
+#include "core/Session.h"
 #include "db/Query.h"
 
 #include <QProcess>

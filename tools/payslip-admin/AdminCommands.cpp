@@ -1,17 +1,17 @@
 #include "AdminCommands.h"
 
-#include "common/Errors.h"
-#include "common/UnitGlobal.h"
+#include "core/Errors.h"
+#include "core/Session.h"
 #include "db/AccountSets.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Statements.h"
-#include "report/LayoutControls.h"
-#include "report/SlipReportBuilder.h"
-#include "toolkit/core/PdfExport.h"
-#include "toolkit/core/PreparedReport.h"
-#include "toolkit/core/QueryDataSet.h"
-#include "toolkit/core/Report.h"
+#include "report/PdfExport.h"
+#include "report/PreparedReport.h"
+#include "report/Report.h"
+#include "slip/LayoutControls.h"
+#include "slip/QueryDataSet.h"
+#include "slip/SlipReportBuilder.h"
 
 #include <QDate>
 #include <QFileInfo>

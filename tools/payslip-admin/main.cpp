@@ -1,7 +1,7 @@
 // payslip-admin: creates databases, adds users, digests passwords and exports slips without the GUI.
 #include "AdminCommands.h"
 
-#include "common/Errors.h"
+#include "core/Errors.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

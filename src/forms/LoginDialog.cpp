@@ -1,0 +1,291 @@
+#include "forms/LoginDialog.h"
+
+#include "core/IniFile.h"
+#include "core/MachineInfo.h"
+#include "core/Session.h"
+#include "core/Strings.h"
+#include "db/Database.h"
+#include "db/Query.h"
+#include "db/Statements.h"
+#include "forms/LoginArtwork.h"
+#include "forms/MainWindow.h"
+#include "widgets/BitmapButton.h"
+#include "widgets/FramedCheckBox.h"
+#include "widgets/Guard.h"
+#include "widgets/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <memory>
+
+namespace {
+
+const QString SettingsSection = QStringLiteral("LoginInfo");
+
+// A key press that hands the edit a character: printable text, Backspace, Esc, or a control character
+// such as Ctrl+V gives. Delete, the arrows and the like give none.
+bool producesCharacter(const QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Escape)
+        return true;
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && key >= Qt::Key_A && key <= Qt::Key_Z)
+        return true;
+    const QString text = event->text();
+    return !text.isEmpty() && text[0].unicode() >= 32 && text[0].unicode() != 127;
+}
+
+} // namespace
+
+TFormLogin::TFormLogin(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_executableFolder(ExecutableFolder())
+{
+    setObjectName(QStringLiteral("FormLogin"));
+    setWindowTitle(QStringLiteral("请输入用户名密码"));
+    setFixedSize(559, 213);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    buildControls();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    Guard::run([this] { FormCreate(); });
+}
+
+void TFormLogin::buildControls()
+{
+    m_image = new QLabel(this);
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setGeometry(0, 0, 559, 213);
+    m_image->setScaledContents(true);
+    m_image->setPixmap(LoginArtwork::background(size()));
+    m_image->installEventFilter(this);
+
+    const auto makeEdit = [this](const char* name, const QRect& geometry) {
+        auto* edit = new QLineEdit(this);
+        edit->setObjectName(QString::fromLatin1(name));
+        edit->setGeometry(geometry);
+        // The picture draws the frame.
+        edit->setFrame(false);
+        return edit;
+    };
+    m_password = makeEdit("RzEdit_Password", QRect(206, 126, 133, 20));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_password->installEventFilter(this);
+    m_userId = makeEdit("RzEdit_UserID", QRect(206, 94, 133, 20));
+
+    const auto makeButton = [this](const char* name, const QString& caption, int left) {
+        auto* button = new BitmapButton(this);
+        button->setObjectName(QString::fromLatin1(name));
+        button->setGeometry(left, 182, 65, 20);
+        button->setText(caption);
+        using LoginArtwork::ButtonState;
+        const QSize size(65, 20);
+        button->setBitmaps(LoginArtwork::button(size, caption, ButtonState::Up),
+                           LoginArtwork::button(size, caption, ButtonState::Down),
+                           LoginArtwork::button(size, caption, ButtonState::Hot),
+                           LoginArtwork::button(size, caption, ButtonState::Disabled));
+        return button;
+    };
+    m_loginOk = makeButton("RzBmpButton_LoginOK", QStringLiteral("登 录"), 205);
+    m_cancel = makeButton("RzBmpButton1", QStringLiteral("取 消"), 292);
+    connect(m_loginOk, &BitmapButton::clicked, this, Guard::wrap([this] { RzBmpButton_LoginOKClick(); }));
+    connect(m_cancel, &BitmapButton::clicked, this, Guard::wrap([this] { RzBmpButton1Click(); }));
+
+    m_savePassword = new FramedCheckBox(this);
+    m_savePassword->setObjectName(QStringLiteral("RzCheckBox1"));
+    m_savePassword->setGeometry(355, 130, 14, 17);
+    m_savePassword->setChecked(true);
+    m_savePassword->setFrameColor(QColor(28, 81, 128));
+    m_savePassword->setHighlightColor(QColor(33, 161, 33));
+    QPalette white = m_savePassword->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    m_savePassword->setPalette(white);
+
+    setTabOrder(m_password, m_userId);
+    setTabOrder(m_userId, m_loginOk);
+    setTabOrder(m_loginOk, m_cancel);
+    setTabOrder(m_cancel, m_savePassword);
+    m_password->setFocus();
+
+    m_userQuery = new Query(this);
+    m_userQuery->setObjectName(QStringLiteral("ADOQuery1"));
+}
+
+void TFormLogin::FormCreate()
+{
+    m_passwordTyped = false;
+    const IniFile ini(IniFile::loginSettingsPath());
+    if (!ini.exists())
+        return;
+    m_userId->setText(ini.readString(SettingsSection, QStringLiteral("UserID")));
+    m_password->setText(ini.readString(SettingsSection, QStringLiteral("Password")));
+}
+
+bool TFormLogin::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_password && event->type() == QEvent::KeyPress) {
+        bool consumed = false;
+        Guard::run([&] { consumed = RzEdit_PasswordKeyPress(static_cast<QKeyEvent*>(event)); });
+        return consumed;
+    }
+    if (watched == m_image) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            Guard::run([&] { Image1MouseDown(static_cast<QMouseEvent*>(event)); });
+            return true;
+        case QEvent::MouseMove:
+            Guard::run([&] { Image1MouseMove(static_cast<QMouseEvent*>(event)); });
+            return true;
+        case QEvent::MouseButtonRelease:
+            Guard::run([&] { Image1MouseUp(static_cast<QMouseEvent*>(event)); });
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormLogin::keyPressEvent(QKeyEvent* event)
+{
+    // The dialog has no cancel key: a stray Esc must not end the program.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TFormLogin::RzEdit_PasswordKeyPress(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        RzBmpButton_LoginOKClick();
+        return true;
+    }
+    if (producesCharacter(event))
+        m_passwordTyped = true;
+    return false;
+}
+
+void TFormLogin::RzBmpButton_LoginOKClick()
+{
+    DBConnectionString = BuildConnectionString(m_executableFolder);
+    CurrentUser.LocalIP = MachineInfo::localIpAddress();
+    if (!QFileInfo(m_executableFolder + QLatin1String(DatabaseFileName)).isFile()) {
+        MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！"));
+        return;
+    }
+    const QString userId = Strings::trim(m_userId->text());
+    if (userId.isEmpty() && Strings::trim(m_password->text()).isEmpty()) {
+        MessageBox::plain(this, QStringLiteral("请输入完整的用户名和密码！"));
+        return;
+    }
+    lookUpUser(userId);
+    if (m_userQuery->recordCount() == 0) {
+        MessageBox::plain(this, QStringLiteral("您输入的用户名有错误！"));
+        return;
+    }
+    // A remembered digest is compared as it stands; typed text is digested first.
+    const QString candidate = m_passwordTyped ? DigestPassword(m_password->text()) : m_password->text();
+    if (m_userQuery->fieldText(QStringLiteral("MDPassword")) != candidate) {
+        MessageBox::plain(this, QStringLiteral("您输入的密码有错误！"));
+        m_password->selectAll();
+        return;
+    }
+    saveSettings(candidate);
+    if (!m_userQuery->fieldBool(QStringLiteral("IsEnabled"))) {
+        MessageBox::plain(this,
+                          QStringLiteral("真抱歉，您的帐号现在处于禁用状态！若想开通此帐号，请与系统管理员联系。"));
+        return;
+    }
+    fillCurrentUser();
+    if (CurrentUser.ComputerName.isEmpty())
+        recordComputerName();
+    hide();
+    showMainWindow();
+}
+
+void TFormLogin::lookUpUser(const QString& userId)
+{
+    m_userQuery->close();
+    m_userQuery->setConnectionString(DBConnectionString);
+    m_userQuery->setSQL(QLatin1String(Sql::UserLookup) + Strings::quoted(userId));
+    m_userQuery->open();
+}
+
+void TFormLogin::saveSettings(const QString& candidate)
+{
+    IniFile ini(IniFile::loginSettingsPath());
+    ini.writeString(SettingsSection, QStringLiteral("UserID"), m_userId->text());
+    ini.writeString(SettingsSection, QStringLiteral("Password"), m_savePassword->isChecked() ? candidate : QString());
+}
+
+void TFormLogin::fillCurrentUser()
+{
+    CurrentUser.UserID = Strings::trim(m_userId->text());
+    CurrentUser.UserName = m_userQuery->fieldText(QStringLiteral("UserName"));
+    CurrentUser.EmployeeID = m_userQuery->fieldText(QStringLiteral("employeeid"));
+    CurrentUser.ComputerName = m_userQuery->fieldText(QStringLiteral("ComputerName"));
+    CurrentUser.MDPassword = m_userQuery->fieldText(QStringLiteral("MDPassword"));
+}
+
+// CurrentUser.ComputerName keeps the empty text it was read with.
+void TFormLogin::recordComputerName()
+{
+    Query* q = DM->ADOQuery_Temp;
+    q->close();
+    q->setConnectionString(DBConnectionString);
+    q->setSQL(QLatin1String(Sql::UpdateComputerName));
+    q->setParam(QStringLiteral("ComputerName"), GetLocalComputerName());
+    q->setParam(QStringLiteral("EmployeeID"), CurrentUser.EmployeeID);
+    q->exec();
+}
+
+QString TFormLogin::GetLocalComputerName() const
+{
+    return MachineInfo::computerName();
+}
+
+void TFormLogin::showMainWindow()
+{
+    const auto mainWindow = std::make_unique<TForm1>(nullptr);
+    mainWindow->showModal();
+}
+
+void TFormLogin::RzBmpButton1Click()
+{
+    terminateApplication();
+}
+
+void TFormLogin::terminateApplication()
+{
+    QCoreApplication::quit();
+}
+
+void TFormLogin::Image1MouseDown(QMouseEvent* event)
+{
+    m_dragging = true;
+    m_grab = event->position().toPoint();
+}
+
+void TFormLogin::Image1MouseMove(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    // The grab point stays: the dialog follows the pointer.
+    const QPoint at = event->position().toPoint();
+    move(x() + at.x() - m_grab.x(), y() + at.y() - m_grab.y());
+}
+
+void TFormLogin::Image1MouseUp(QMouseEvent*)
+{
+    m_dragging = false;
+}

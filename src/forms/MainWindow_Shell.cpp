@@ -1,0 +1,133 @@
+// Start-up, the ribbon, the File menu and the ways out of the main window.
+#include "forms/MainWindow.h"
+
+#include "core/Session.h"
+#include "db/Query.h"
+#include "db/Statements.h"
+#include "forms/AboutDialog.h"
+#include "forms/ChangePasswordDialog.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Guard.h"
+#include "widgets/Ribbon.h"
+#include "widgets/SkinSpinEdit.h"
+#include "widgets/ValueComboBox.h"
+
+#include <QCloseEvent>
+#include <QDate>
+#include <QEventLoop>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <memory>
+
+void TForm1::FormCreate()
+{
+    bsSkinPageControl1->tabBar()->hide();
+    bsSkinPageControl1->setCurrentIndex(1);
+    bsRibbon1->setActivePage(bsRibbonPage1);
+
+    ADOQuery_Temp->close();
+    ADOQuery_Temp->setConnectionString(DBConnectionString);
+    ADOQuery_Temp->setSQL(Sql::SelectTempItemStructure);
+    ADOQuery_Temp->open();
+
+    OpenItemTitles();
+
+    // The selector is still empty here, so the salary rows open with no row.
+    ADOQuery1->close();
+    ADOQuery1->setConnectionString(DBConnectionString);
+    ADOQuery1->setSQL(Sql::SelectSalaryRows);
+    ADOQuery1->setParam(QStringLiteral("ZhangTaoID"), RzComboBox_ZhangTao->Value());
+    ADOQuery1->open();
+
+    const QDate today = QDate::currentDate();
+    bsSkinSpinEdit_Year->setValue(today.year());
+    bsSkinSpinEdit_Month->setValue(today.month());
+
+    LoadPrintSettings();
+    LoadAccountSets();
+}
+
+void TForm1::FormShow()
+{
+    setWindowState(windowState() | Qt::WindowMaximized);
+    bsRibbon1->setFocus();
+}
+
+void TForm1::FormClose()
+{
+    Action1_CloseExecute();
+}
+
+void TForm1::bsRibbon1KeyPress(QChar& key)
+{
+    if (key == QLatin1Char('F') || key == QLatin1Char('f'))
+        bsRibbon1->pressApplicationButton();
+    else if (key == QLatin1Char('A') || key == QLatin1Char('a'))
+        bsRibbon1->setActivePage(bsRibbonPage1);
+    else if (key == QLatin1Char('B') || key == QLatin1Char('b'))
+        bsRibbon1->setActivePage(bsRibbonPage2);
+}
+
+void TForm1::bsRibbon1ChangePage()
+{
+    // "高级设置" leaves the sheet that was shown.
+    QWidget* page = bsRibbon1->activePage();
+    if (page == bsRibbonPage1)
+        bsSkinPageControl1->setCurrentIndex(1);
+    if (page == bsRibbonPage2)
+        bsSkinPageControl1->setCurrentIndex(0);
+}
+
+void TForm1::Environmentoptions1Click()
+{
+    const std::unique_ptr<TSettingForm> setting(new TSettingForm);
+    execDialog(*setting);
+}
+
+void TForm1::Preference1Click()
+{
+    const std::unique_ptr<TAboutForm> about(new TAboutForm);
+    execDialog(*about);
+}
+
+void TForm1::Close2Click()
+{
+    Action1_CloseExecute();
+}
+
+void TForm1::Action1_CloseExecute()
+{
+    // Quitting asks nothing, so the salary row still being typed is written rather than lost; a refused
+    // row is reported and the program ends all the same.
+    Guard::run([this] { DBGridEh1->postPendingRow(); });
+    if (terminateApplication)
+        terminateApplication();
+}
+
+void TForm1::showModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    show();
+    // Closing the window or the application's exit ends the loop.
+    if (isVisible())
+        loop.exec();
+    m_modalLoop = nullptr;
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        Guard::run([this] { FormShow(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    Guard::run([this] { FormClose(); });
+    event->accept();
+    if (m_modalLoop)
+        m_modalLoop->quit();
+}

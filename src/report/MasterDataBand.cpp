@@ -1,0 +1,15 @@
+#include "report/MasterDataBand.h"
+
+#include "report/MemoView.h"
+#include "report/ReportDataSet.h"
+#include "report/ReportPage.h"
+
+MasterDataBand::MasterDataBand(ReportPage* page)
+    : ReportComponent(page ? page->report() : nullptr, page)
+{
+}
+
+QList<MemoView*> MasterDataBand::Memos() const
+{
+    return objectsOfType<MemoView>();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "report/ReportComponent.h"
+#include "report/ReportDataSet.h"
+
+#include <QPointer>
+
+class MemoView;
+class ReportPage;
+
+// A band repeated once for each record of its data set, first to last; every record starts a page.
+class MasterDataBand : public ReportComponent
+{
+public:
+    explicit MasterDataBand(ReportPage* page);
+
+    QString BaseName() const override { return QStringLiteral("MasterData"); }
+
+    ReportDataSet* DataSet() const { return m_dataSet; }
+    void SetDataSet(ReportDataSet* dataSet) { m_dataSet = dataSet; }
+
+    QList<MemoView*> Memos() const;
+
+private:
+    QPointer<ReportDataSet> m_dataSet;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "report/ReportDataSet.h"
+
+#include <QColor>
+#include <QFlags>
+#include <QPointer>
+#include <QString>
+
+enum class HAlign
+{
+    Left,
+    Right,
+    Center,
+    Block
+};
+enum class VAlign
+{
+    Top,
+    Bottom,
+    Center
+};
+
+enum class FrameSide
+{
+    Left = 0x1,
+    Right = 0x2,
+    Top = 0x4,
+    Bottom = 0x8
+};
+Q_DECLARE_FLAGS(FrameSides, FrameSide)
+Q_DECLARE_OPERATORS_FOR_FLAGS(FrameSides)
+
+constexpr FrameSides AllFrameSides = FrameSides(0xF);
+
+struct ReportFont
+{
+    QString Name = QStringLiteral("Arial");
+    int Size = 10; // points
+    QColor Color = Qt::black;
+    bool Bold = false;
+    bool Italic = false;
+};
+
+// Frame lines are solid; Width is in report units.
+struct ReportFrame
+{
+    FrameSides Typ;
+    double Width = 1.0;
+    QColor Color = Qt::black;
+};
+
+// Everything a text box draws apart from its bounds; prepared pages keep a copy of it.
+struct MemoProperties
+{
+    QPointer<ReportDataSet> DataSet;
+    QString DataField;
+    QString Memo;
+    ReportFont Font;
+    ReportFrame Frame;
+    HAlign HorzAlign = HAlign::Left;
+    VAlign VertAlign = VAlign::Top;
+    bool WordWrap = true;
+    bool Clipped = true;
+    double GapX = 2.0; // inner padding in report units
+    double GapY = 1.0;
+
+    bool isBound() const { return DataSet && !DataField.isEmpty(); }
+    // A bound box shows its field's text in the record; any other box its fixed text.
+    QString textFor(int record) const { return isBound() ? DataSet->text(record, DataField) : Memo; }
+};

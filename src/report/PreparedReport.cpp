@@ -1,0 +1,32 @@
+#include "report/PreparedReport.h"
+
+#include "core/Errors.h"
+
+#include <algorithm>
+
+PreparedReport::PageRef PreparedReport::page(int index) const
+{
+    if (index < 0 || index >= m_pageCount)
+        ThrowListIndexError(index);
+    // The last template starting at or before the index: an empty one shares its start with the next.
+    auto it = std::upper_bound(m_firstPage.begin(), m_firstPage.end(), index);
+    const int t = int(it - m_firstPage.begin()) - 1;
+    return { &m_templates[t], index - m_firstPage[t] };
+}
+
+void PreparedReport::append(const PageTemplate& t)
+{
+    m_templates.push_back(t);
+    m_firstPage.push_back(m_pageCount);
+    m_pageCount += t.recordCount;
+}
+
+void PreparedReport::setPageLayout(const QPageLayout& layout)
+{
+    // Kept as a portrait sheet of the paper as it lies, the way report pages describe themselves.
+    const QSizeF size = layout.fullRect(QPageLayout::Millimeter).size();
+    const QPageLayout sheet(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait,
+                            layout.margins(QPageLayout::Millimeter), QPageLayout::Millimeter);
+    for (PageTemplate& t : m_templates)
+        t.layout = sheet;
+}

@@ -1,0 +1,44 @@
+#include "report/ReportPage.h"
+
+#include "report/MasterDataBand.h"
+#include "report/Report.h"
+
+#include <QPageSize>
+#include <utility>
+
+ReportPage::ReportPage(Report* report)
+    : ReportComponent(report, nullptr)
+{
+    report->addPage(this);
+}
+
+void ReportPage::SetPaperWidth(double mm)
+{
+    m_paperWidth = mm;
+    m_paperSize = PaperCustom;
+}
+
+void ReportPage::SetPaperHeight(double mm)
+{
+    m_paperHeight = mm;
+    m_paperSize = PaperCustom;
+}
+
+void ReportPage::SetOrientation(Orientation orientation)
+{
+    if (orientation == m_orientation)
+        return;
+    m_orientation = orientation;
+    std::swap(m_paperWidth, m_paperHeight);
+}
+
+QList<MasterDataBand*> ReportPage::Bands() const
+{
+    return objectsOfType<MasterDataBand>();
+}
+
+QPageLayout ReportPage::pageLayout() const
+{
+    const QPageSize size(QSizeF(m_paperWidth, m_paperHeight), QPageSize::Millimeter);
+    return QPageLayout(size, QPageLayout::Portrait, m_margins, QPageLayout::Millimeter);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "db/Query.h"
+#include "report/ReportDataSet.h"
+
+#include <QHash>
+#include <QPointer>
+
+// The report's view of a query: its rows in cursor order, its fields by name.
+class QueryDataSet : public ReportDataSet
+{
+    Q_OBJECT
+public:
+    explicit QueryDataSet(Query* query = nullptr, const QString& userName = QString(), QObject* parent = nullptr);
+
+    Query* query() const { return m_query; }
+    void setQuery(Query* query);
+
+    // Opens the query with the parameter values it already holds.
+    void open() override;
+    int recordCount() const override;
+    bool hasField(const QString& fieldName) const override;
+    QString text(int record, const QString& fieldName) const override;
+
+private:
+    int fieldIndex(const QString& fieldName) const;
+
+    QPointer<Query> m_query;
+    // Field positions by lower-case name, valid until the query opens or closes again: a search over
+    // every page asks for the same few fields a million times.
+    mutable QHash<QString, int> m_fieldIndex;
+};

@@ -1,0 +1,103 @@
+#include "slip/SlipReportBuilder.h"
+
+#include "core/Errors.h"
+#include "core/Gbk.h"
+#include "core/Strings.h"
+#include "report/MasterDataBand.h"
+#include "report/MemoView.h"
+#include "report/Report.h"
+#include "report/ReportPage.h"
+
+namespace {
+
+// Millimetre places of the slip, already in report units.
+constexpr long double PerMm = 3.77953L;
+constexpr long double HeaderTop = 75.5906L; // 20 mm
+constexpr long double DepartmentLeft = 75.5906L; // 20 mm
+constexpr long double NameLeft = 377.953L; // 100 mm
+constexpr long double YearLeft = 604.7248L; // 160 mm
+constexpr long double MonthLeft = 680.3154L; // 180 mm
+constexpr long double TableTop = 120.94496L; // 32 mm
+constexpr int TableIndent = 10; // report units left of the margin
+constexpr int SmallTextBytes = 6;
+
+MemoView* headerBox(MasterDataBand* band, long double left, long double top, double width)
+{
+    auto* box = new MemoView(band);
+    box->SetBounds(double(left), double(top), width, 20);
+    return box;
+}
+
+} // namespace
+
+void BuildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s, const SlipItems& items)
+{
+    report.Clear();
+    auto* page = new ReportPage(&report);
+    page->CreateUniqueName();
+    const int paperWidth = StrToInt(s.paperWidth);
+    const int paperHeight = StrToInt(s.paperHeight);
+    page->SetPaperWidth(paperWidth);
+    page->SetPaperHeight(paperHeight);
+
+    auto* band = new MasterDataBand(page);
+    band->CreateUniqueName();
+    band->SetDataSet(data);
+    band->SetHeight(double(paperHeight * PerMm));
+    band->SetWidth(double(paperWidth * PerMm));
+
+    const int width = StrToInt(s.width);
+    const int left = StrToInt(s.left);
+    const int col = StrToInt(s.col);
+    const int fontSize = StrToInt(s.fontSize);
+    const int height = StrToInt(s.height);
+    const int nameTop = StrToInt(s.nameTop);
+    const int dataTop = StrToInt(s.dataTop);
+    const long double headerTop = nameTop + HeaderTop;
+
+    auto* department = new MemoView(band);
+    department->SetDataSet(data);
+    if (s.departmentByName)
+        department->SetMemo(Strings::trim(s.departmentName));
+    if (s.departmentByColumn)
+        department->SetDataField(QStringLiteral("item") + s.departmentColumn);
+    department->SetBounds(double(DepartmentLeft), double(headerTop), 150, 20);
+    department->SetHAlign(HAlign::Left);
+
+    auto* name = new MemoView(band);
+    name->SetDataSet(data);
+    name->SetDataField(QStringLiteral("item") + s.nameColumn);
+    name->SetBounds(double(NameLeft), double(headerTop), 140, 20);
+
+    headerBox(band, YearLeft, headerTop, 100)->SetMemo(s.year);
+    headerBox(band, MonthLeft, headerTop, 100)->SetMemo(s.month);
+
+    const int n = items.openItemTitles();
+    for (int i = 0; i < n; ++i) {
+        if (i >= items.captions.size())
+            ThrowListIndexError(i);
+        const QString caption = items.captions[i];
+        // A one-byte caption marks an unused place: the table keeps it empty.
+        if (Gbk::byteLength(caption) <= 1)
+            continue;
+        if (col == 0)
+            throw ConvertError(QStringLiteral("Division by zero"));
+        const long double boxLeft = left * PerMm + (i % col) * width - TableIndent;
+        const long double lineTop = 2 * height * (i / col) + TableTop + dataTop;
+
+        auto* captionBox = new MemoView(band);
+        captionBox->SetBounds(double(boxLeft), double(lineTop), width, height);
+        captionBox->Font().Size = Gbk::byteLength(caption) <= SmallTextBytes ? fontSize : fontSize - 1;
+        captionBox->SetMemo(caption);
+        captionBox->Frame().Typ = AllFrameSides;
+
+        // The value belongs to the item's own column, wherever that column stands in the row.
+        const QString field = items.fieldNames.value(i);
+        auto* valueBox = new MemoView(band);
+        valueBox->SetDataSet(data);
+        valueBox->SetDataField(field);
+        valueBox->SetBounds(double(boxLeft), double(lineTop + height), width, height);
+        valueBox->Font().Size = Gbk::byteLength(items.sampleText(field)) <= SmallTextBytes ? fontSize : fontSize - 2;
+        valueBox->Frame().Typ = AllFrameSides;
+    }
+}

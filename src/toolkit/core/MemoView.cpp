@@ -1,8 +1,0 @@
-#include "toolkit/core/MemoView.h"
-
-#include "toolkit/core/MasterDataBand.h"
-
-MemoView::MemoView(MasterDataBand* band)
-    : ReportComponent(band ? band->report() : nullptr, band)
-{
-}

@@ -1,7 +1,0 @@
-#include "toolkit/core/ReportDataSet.h"
-
-ReportDataSet::ReportDataSet(const QString& userName, QObject* parent)
-    : QObject(parent)
-    , m_userName(userName)
-{
-}

@@ -1,0 +1,687 @@
+#include "widgets/DataGrid.h"
+
+#include "core/ClipboardTable.h"
+#include "db/Query.h"
+#include "widgets/DataGridModel.h"
+#include "widgets/GridDelegate.h"
+#include "widgets/GridIndicatorView.h"
+#include "widgets/GridTitleView.h"
+#include "widgets/Guard.h"
+#include "widgets/MessageBox.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressDialog>
+#include <algorithm>
+#include <map>
+
+// Moving the current cell to another row first writes the row being left; when that fails the move
+// does not happen, whichever way it was asked for (keys, clicks, code).
+class GridSelectionModel : public QItemSelectionModel
+{
+public:
+    GridSelectionModel(QAbstractItemModel* model, TDBGridEh* grid)
+        : QItemSelectionModel(model, grid)
+        , m_grid(grid)
+    {
+    }
+    void setCurrentIndex(const QModelIndex& index, QItemSelectionModel::SelectionFlags command) override
+    {
+        if (index.isValid() && !m_grid->leaveRowFor(index.row()))
+            return;
+        QItemSelectionModel::setCurrentIndex(index, command);
+    }
+
+private:
+    TDBGridEh* m_grid;
+};
+
+namespace {
+
+struct ScopeExit
+{
+    std::function<void()> f;
+    ~ScopeExit() { f(); }
+};
+
+} // namespace
+
+TDBGridEh::TDBGridEh(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new DataGridModel(this))
+    , m_titles(new GridTitleView(this))
+    , m_indicator(new GridIndicatorView(this))
+    , m_rowHighlightColor(204, 228, 247)
+    , m_editActions(CutAction | CopyAction | PasteAction | DeleteAction | SelectAllAction)
+    , m_optionsEh(Fixed3D | HighlightFocus | ClearSelection | DialogFind | ColumnResize | ColumnMove | ExtendVertLines)
+{
+    setHorizontalHeader(m_titles);
+    setVerticalHeader(m_indicator);
+    setModel(m_model);
+    QItemSelectionModel* plain = selectionModel();
+    setSelectionModel(new GridSelectionModel(m_model, this));
+    delete plain;
+    setItemDelegate(new GridDelegate(this));
+    setSelectionBehavior(SelectItems);
+    setSelectionMode(ExtendedSelection);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    m_titles->setSectionResizeMode(QHeaderView::Interactive);
+    setOptionsEh(m_optionsEh);
+    applyFrame();
+
+    connect(m_model, &DataGridModel::columnsChanged, this, [this] {
+        applyColumnWidths();
+        m_titles->titlesChanged();
+    });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TDBGridEh::syncCurrentFromQuery);
+    connect(m_titles, &QHeaderView::sectionResized, this,
+            [this](int logical, int, int size) { m_model->setColumnWidth(logical, size); });
+    // A new row the user never typed into goes away when the focus leaves the grid.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!old || !now)
+            return;
+        const bool wasInside = old == this || isAncestorOf(old);
+        const bool isInside = now == this || isAncestorOf(now);
+        if (wasInside && !isInside)
+            discardUntouchedRow();
+    });
+}
+
+TDBGridEh::~TDBGridEh() = default;
+
+QString TDBGridEh::deleteRecordQuestion()
+{
+    return QStringLiteral("确认删除当前记录？");
+}
+
+QString TDBGridEh::clearRowsQuestion()
+{
+    return QStringLiteral("确认清除选中的 %1 行数据？");
+}
+
+QString TDBGridEh::deleteRecordsQuestion()
+{
+    return QStringLiteral("确认删除所有选中的记录？");
+}
+
+void TDBGridEh::setQuery(Query* query)
+{
+    if (Query* old = m_model->query())
+        disconnect(old, nullptr, this, nullptr);
+    m_model->setQuery(query);
+    if (query)
+        connect(query, &Query::currentChanged, this, &TDBGridEh::syncCurrentFromQuery);
+    syncCurrentFromQuery();
+}
+
+Query* TDBGridEh::query() const
+{
+    return m_model->query();
+}
+
+int TDBGridEh::columnCount() const
+{
+    return m_model->columnCount();
+}
+
+GridColumn TDBGridEh::column(int index) const
+{
+    return m_model->column(index);
+}
+
+void TDBGridEh::setColumn(int index, const GridColumn& column)
+{
+    m_model->setColumn(index, column);
+}
+
+void TDBGridEh::addColumn(const GridColumn& column)
+{
+    m_model->addColumn(column);
+}
+
+void TDBGridEh::addColumn(const QString& fieldName, int width, const QString& title)
+{
+    GridColumn c;
+    // New columns take the look the grid's columns were given.
+    if (hasDefinedColumns() && columnCount() > 0)
+        c = column(columnCount() - 1);
+    c.fieldName = fieldName;
+    c.width = width;
+    c.title = title;
+    m_model->addColumn(c);
+}
+
+void TDBGridEh::clearColumns()
+{
+    m_model->setColumns({});
+}
+
+bool TDBGridEh::hasDefinedColumns() const
+{
+    return m_model->hasDefinedColumns();
+}
+
+void TDBGridEh::applyColumnWidths()
+{
+    const QVector<GridColumn> columns = m_model->columns();
+    for (int i = 0; i < columns.size() && i < m_titles->count(); ++i)
+        if (m_titles->sectionSize(i) != columns[i].width)
+            m_titles->resizeSection(i, columns[i].width);
+}
+
+void TDBGridEh::setFlat(bool flat)
+{
+    m_flat = flat;
+    applyFrame();
+}
+
+void TDBGridEh::setCtl3D(bool ctl3D)
+{
+    m_ctl3D = ctl3D;
+    applyFrame();
+}
+
+void TDBGridEh::applyFrame()
+{
+    // A flat grid has a thin plain border; otherwise a sunken one when 3D, else plain.
+    if (m_flat || !m_ctl3D) {
+        setFrameShape(QFrame::Box);
+        setFrameShadow(QFrame::Plain);
+        setLineWidth(1);
+    } else {
+        setFrameShape(QFrame::StyledPanel);
+        setFrameShadow(QFrame::Sunken);
+    }
+}
+
+QColor TDBGridEh::color() const
+{
+    return palette().color(QPalette::Base);
+}
+
+void TDBGridEh::setColor(const QColor& color)
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Base, color);
+    setPalette(p);
+}
+
+int TDBGridEh::rowHeight() const
+{
+    return m_indicator->defaultSectionSize();
+}
+
+void TDBGridEh::setRowHeight(int height)
+{
+    m_indicator->setMinimumSectionSize(qMin(height, m_indicator->minimumSectionSize()));
+    m_indicator->setDefaultSectionSize(height);
+}
+
+int TDBGridEh::titleHeight() const
+{
+    return m_titles->titleHeight();
+}
+
+void TDBGridEh::setTitleHeight(int height)
+{
+    m_titles->setTitleHeight(height);
+}
+
+void TDBGridEh::setOddRowColor(const QColor& color)
+{
+    m_oddRowColor = color;
+    viewport()->update();
+}
+
+bool TDBGridEh::multiSelect() const
+{
+    return selectionMode() == ExtendedSelection;
+}
+
+void TDBGridEh::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? ExtendedSelection : SingleSelection);
+    if (!on && selectionModel() && currentIndex().isValid())
+        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+}
+
+void TDBGridEh::setOptionsEh(OptionsEh options)
+{
+    m_optionsEh = options;
+    m_titles->setFlat(!options.testFlag(Fixed3D));
+    m_indicator->setFlat(!options.testFlag(Fixed3D));
+    m_titles->setSectionResizeMode(options.testFlag(ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
+    viewport()->update();
+}
+
+bool TDBGridEh::canEdit() const
+{
+    return m_model->isActive() && editTriggers() != NoEditTriggers;
+}
+
+// The row-leaving hook of the selection model.
+bool TDBGridEh::leaveRowFor(int row)
+{
+    Query* q = query();
+    if (!m_model->isActive() || m_model->inBatch() || m_leaving || q->recNo() == row)
+        return true;
+    if (!commitEditor())
+        return false;
+    m_leaving = true;
+    const bool ok = Guard::run([&] { q->setRecNo(row); });
+    m_leaving = false;
+    return ok;
+}
+
+// The text in an open editor belongs to the row before it is written.
+bool TDBGridEh::commitEditor()
+{
+    const QModelIndex index = currentIndex();
+    auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
+    if (!editor)
+        return true;
+    return Guard::run([&] { m_model->setValue(index.row(), index.column(), editor->text()); });
+}
+
+void TDBGridEh::syncCurrentFromQuery()
+{
+    if (!m_model->isActive() || m_model->inBatch() || m_leaving || m_model->columnCount() == 0)
+        return;
+    const int row = query()->recNo();
+    if (row < 0 || row >= m_model->rowCount() || currentIndex().row() == row)
+        return;
+    const int column
+        = currentIndex().isValid() ? currentIndex().column() : qBound(0, m_lastColumn, m_model->columnCount() - 1);
+    selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect);
+}
+
+void TDBGridEh::updateRow(int row)
+{
+    if (row >= 0)
+        viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
+}
+
+void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid())
+        m_lastColumn = current.column();
+    if (m_optionsEh.testFlag(RowHighlight) && current.row() != previous.row()) {
+        updateRow(previous.row());
+        updateRow(current.row());
+    }
+}
+
+void TDBGridEh::startRowInEmptyGrid(int column)
+{
+    m_lastColumn = qMax(0, column);
+    Guard::run([&] { query()->append(); });
+}
+
+void TDBGridEh::appendRow()
+{
+    Query* q = query();
+    // A new row nobody typed into is already the row below the last.
+    if (!commitEditor() || (q->state() == Query::Insert && !q->isModified()))
+        return;
+    Guard::run([&] { q->append(); });
+}
+
+void TDBGridEh::postPendingRow()
+{
+    Query* q = query();
+    if (!m_model->isActive() || !commitEditor())
+        return;
+    if (q->state() == Query::Insert && !q->isModified())
+        q->cancel();
+    else
+        q->post();
+}
+
+void TDBGridEh::discardUntouchedRow()
+{
+    Query* q = query();
+    if (m_model->isActive() && q->state() == Query::Insert && !q->isModified())
+        Guard::run([&] { q->cancel(); });
+}
+
+QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !canEdit())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    const int lastRow = m_model->rowCount() - 1;
+    const int visual = m_titles->visualIndex(current.column());
+    const bool lastCell = current.row() == lastRow && visual == m_titles->count() - 1;
+    const bool firstCell = current.row() == 0 && visual == 0;
+    if ((cursorAction == MoveDown && current.row() == lastRow) || (cursorAction == MoveNext && lastCell)) {
+        appendRow();
+        const int column = cursorAction == MoveNext ? m_titles->logicalIndex(0) : current.column();
+        m_lastColumn = column;
+        return m_model->index(query()->recNo(), column);
+    }
+    // Tab and Shift+Tab stop at the ends instead of wrapping round.
+    if (cursorAction == MovePrevious && firstCell)
+        return current;
+    return QTableView::moveCursor(cursorAction, modifiers);
+}
+
+void TDBGridEh::keyPressEvent(QKeyEvent* event)
+{
+    const auto handled = [event] { event->accept(); };
+    if (event->matches(QKeySequence::Copy) && m_editActions.testFlag(CopyAction))
+        return copyToClipboard(), handled();
+    if (event->matches(QKeySequence::Cut) && m_editActions.testFlag(CutAction))
+        return cutToClipboard(), handled();
+    if (event->matches(QKeySequence::Paste) && m_editActions.testFlag(PasteAction))
+        return pasteFromClipboard(), handled();
+    if (event->matches(QKeySequence::SelectAll) && m_editActions.testFlag(SelectAllAction))
+        return selectAllCells(), handled();
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::ControlModifier)
+        return deleteSelectedRows(), handled();
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier && m_editActions.testFlag(DeleteAction))
+        return clearSelectedCells(), handled();
+    Query* q = query();
+    if (event->key() == Qt::Key_Escape && m_model->isActive()
+        && (q->state() == Query::Edit || q->state() == Query::Insert)) {
+        Guard::run([&] { q->cancel(); });
+        return handled();
+    }
+    const bool typing = !event->text().isEmpty() && event->text().at(0).isPrint();
+    if (typing && !m_model->isActive() && query())
+        emit inputRefused();
+    if (canEdit() && m_model->rowCount() == 0 && m_model->columnCount() > 0) {
+        if (typing || event->key() == Qt::Key_Down || event->key() == Qt::Key_F2) {
+            startRowInEmptyGrid(m_lastColumn);
+            if (!typing)
+                return handled();
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TDBGridEh::mousePressEvent(QMouseEvent* event)
+{
+    if (canEdit() && m_model->rowCount() == 0 && m_model->columnCount() > 0) {
+        const int column = columnAt(event->position().toPoint().x());
+        startRowInEmptyGrid(column >= 0 ? column : 0);
+    } else {
+        const QModelIndex target = indexAt(event->position().toPoint());
+        // Leave the row before the view selects anything, so a refused move selects nothing either.
+        if (target.isValid() && target.row() != currentIndex().row() && !leaveRowFor(target.row())) {
+            event->accept();
+            return;
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void TDBGridEh::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!m_optionsEh.testFlag(ExtendVertLines) || !showGrid() || m_model->columnCount() == 0)
+        return;
+    const int rows = m_model->rowCount();
+    const int top = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
+    const int bottom = viewport()->height();
+    if (top >= bottom)
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    QPainter painter(viewport());
+    painter.setPen(QColor(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this))));
+    for (int v = 0; v < m_titles->count(); ++v) {
+        const int logical = m_titles->logicalIndex(v);
+        const int x = columnViewportPosition(logical) + columnWidth(logical) - 1;
+        painter.drawLine(x, top, x, bottom);
+    }
+}
+
+// Selected cells grouped by row, rows ascending, columns in the order shown.
+QVector<QPair<int, QVector<int>>> TDBGridEh::selectedCellsByRow() const
+{
+    std::map<int, QVector<int>> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            QVector<int>& cols = rows[r];
+            for (int c = range.left(); c <= range.right(); ++c)
+                cols << c;
+        }
+    QVector<QPair<int, QVector<int>>> out;
+    out.reserve(int(rows.size()));
+    for (auto& [row, cols] : rows) {
+        std::sort(cols.begin(), cols.end(),
+                  [this](int a, int b) { return m_titles->visualIndex(a) < m_titles->visualIndex(b); });
+        cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+        out.append({ row, cols });
+    }
+    return out;
+}
+
+QString TDBGridEh::selectionText() const
+{
+    QVector<QPair<int, QVector<int>>> cells = selectedCellsByRow();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells.append({ currentIndex().row(), { currentIndex().column() } });
+    // The block spans every column selected in any row; unselected cells in it go out empty.
+    QVector<int> columns;
+    for (const auto& row : cells)
+        for (int c : row.second)
+            if (!columns.contains(c))
+                columns << c;
+    std::sort(columns.begin(), columns.end(),
+              [this](int a, int b) { return m_titles->visualIndex(a) < m_titles->visualIndex(b); });
+    QVector<QStringList> table;
+    table.reserve(cells.size());
+    for (const auto& [row, selected] : cells) {
+        QStringList line;
+        for (int c : columns)
+            line << (selected.contains(c) ? m_model->index(row, c).data(Qt::DisplayRole).toString() : QString());
+        table << line;
+    }
+    return formatClipboardTable(table);
+}
+
+void TDBGridEh::copyToClipboard()
+{
+    if (!m_model->isActive() || m_model->rowCount() == 0)
+        return;
+    QGuiApplication::clipboard()->setText(selectionText());
+}
+
+void TDBGridEh::cutToClipboard()
+{
+    if (!canEdit() || m_model->rowCount() == 0)
+        return;
+    copyToClipboard();
+    clearSelectedCells();
+}
+
+void TDBGridEh::clearSelectedCells()
+{
+    if (!canEdit() || m_model->rowCount() == 0)
+        return;
+    QVector<QPair<int, QVector<int>>> cells = selectedCellsByRow();
+    if (cells.isEmpty() && currentIndex().isValid())
+        cells.append({ currentIndex().row(), { currentIndex().column() } });
+    // An untouched new row has nothing to clear: writing it would store a row nobody typed.
+    Query* q = query();
+    const int untouched = q->state() == Query::Insert && !q->isModified() ? q->recNo() : -1;
+    QVector<RowWrite> plan;
+    for (const auto& [row, columns] : cells) {
+        if (row == untouched)
+            continue;
+        RowWrite w{ row, {} };
+        for (int c : columns)
+            w.cells.append({ c, QVariant() });
+        plan << w;
+    }
+    if (plan.isEmpty())
+        return;
+    // Clearing many rows takes one key and cannot be undone.
+    if (plan.size() > 1
+        && MessageBox::confirm(this, clearRowsQuestion().arg(plan.size())) == MessageBox::Answer::Cancel)
+        return;
+    Guard::run([&] {
+        if (untouched >= 0)
+            q->cancel();
+        writeRows(int(plan.size()), [&](int i) { return plan[i]; });
+    });
+}
+
+void TDBGridEh::selectAllCells()
+{
+    if (m_model->rowCount() > 0)
+        selectAll();
+}
+
+void TDBGridEh::pasteFromClipboard()
+{
+    pasteText(QGuiApplication::clipboard()->text());
+}
+
+void TDBGridEh::pasteText(const QString& text)
+{
+    if (!m_model->isActive() && query())
+        emit inputRefused();
+    if (!canEdit() || m_model->columnCount() == 0)
+        return;
+    const QVector<QStringList> table = parseClipboardTable(text);
+    if (table.isEmpty())
+        return;
+    int count = 0;
+    const RowWrites rowAt = pasteWrites(table, count);
+    Guard::run([&] { writeRows(count, rowAt); });
+}
+
+TDBGridEh::RowWrites TDBGridEh::pasteWrites(const QVector<QStringList>& table, int& count) const
+{
+    const QVector<QPair<int, QVector<int>>> selected = selectedCellsByRow();
+    int selectedCount = 0;
+    for (const auto& row : selected)
+        selectedCount += int(row.second.size());
+
+    if (selectedCount > 1) {
+        // A block or rows: the clipboard fills the selection from its first cell; one value fills it all.
+        const bool single = table.size() == 1 && table[0].size() == 1;
+        count = single ? int(selected.size()) : int(qMin(selected.size(), table.size()));
+        return [&table, selected, single](int i) {
+            const auto& [row, columns] = selected[i];
+            RowWrite w{ row, {} };
+            for (int j = 0; j < columns.size(); ++j) {
+                if (single)
+                    w.cells.append({ columns[j], table[0][0] });
+                else if (j < table[i].size())
+                    w.cells.append({ columns[j], table[i][j] });
+            }
+            return w;
+        };
+    }
+
+    // From the current cell rightwards and downwards, over the rows met and on into new ones;
+    // cells beyond the last column are dropped.
+    const QModelIndex current = currentIndex();
+    const int startRow = current.isValid() ? current.row() : m_model->rowCount();
+    QVector<int> columns; // the columns met rightwards, in their on-screen order
+    for (int v = current.isValid() ? m_titles->visualIndex(current.column()) : 0; v < m_titles->count(); ++v)
+        columns << m_titles->logicalIndex(v);
+    count = int(table.size());
+    return [&table, columns, startRow](int i) {
+        RowWrite w{ startRow + i, {} };
+        const QStringList& line = table[i];
+        const int n = int(qMin(line.size(), columns.size()));
+        w.cells.reserve(n);
+        for (int j = 0; j < n; ++j)
+            w.cells.append({ columns[j], line[j] });
+        return w;
+    };
+}
+
+// Many rows changed in one go: the view hears of them once, at the end, also when the work fails.
+void TDBGridEh::batched(const std::function<void()>& work)
+{
+    m_model->beginBatch();
+    setUpdatesEnabled(false);
+    const ScopeExit done{ [this] {
+        m_model->endBatch();
+        setUpdatesEnabled(true);
+        syncCurrentFromQuery();
+    } };
+    work();
+}
+
+// Writes row after row, each through the before-post handler. The first failure stops the run with
+// that row current and still being edited.
+namespace {
+constexpr int LongWrite = 2000; // rows
+}
+
+void TDBGridEh::writeRows(int count, const RowWrites& rowAt)
+{
+    Query* q = query();
+    // A long paste shows how far it got and can be stopped; the rows written so far stay.
+    std::unique_ptr<QProgressDialog> progress;
+    if (count >= LongWrite) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在写入数据……"), QStringLiteral("取消"), 0, count,
+                                                     this);
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(500);
+    }
+    batched([&] {
+        for (int i = 0; i < count; ++i) {
+            if (progress && i % 100 == 0) {
+                progress->setValue(i);
+                if (progress->wasCanceled())
+                    break;
+            }
+            const RowWrite w = rowAt(i);
+            if (w.row < q->recordCount()) {
+                if (q->recNo() != w.row)
+                    q->setRecNo(w.row);
+            } else {
+                q->append();
+            }
+            for (const auto& [column, value] : w.cells)
+                m_model->setValue(q->recNo(), column, value);
+            q->post();
+        }
+    });
+}
+
+void TDBGridEh::deleteSelectedRows()
+{
+    if (!canEdit() || m_model->rowCount() == 0)
+        return;
+    QVector<int> rows;
+    for (const auto& row : selectedCellsByRow())
+        rows << row.first;
+    if (rows.isEmpty() && currentIndex().isValid())
+        rows << currentIndex().row();
+    if (rows.isEmpty())
+        return;
+    const QString question = rows.size() == 1 ? deleteRecordQuestion() : deleteRecordsQuestion();
+    if (MessageBox::confirm(this, question) == MessageBox::Answer::Cancel)
+        return;
+    Guard::run([&] {
+        Query* q = query();
+        // Changes to a row about to go are dropped rather than written first.
+        if ((q->state() == Query::Edit || q->state() == Query::Insert) && rows.contains(q->recNo())) {
+            if (q->state() == Query::Insert)
+                rows.removeAll(q->recNo());
+            q->cancel();
+        }
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        batched([&] {
+            for (int row : std::as_const(rows)) {
+                if (row >= q->recordCount())
+                    continue;
+                q->setRecNo(row);
+                q->deleteRecord();
+            }
+        });
+    });
+}

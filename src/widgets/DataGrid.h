@@ -1,0 +1,163 @@
+#pragma once
+
+#include "widgets/GridColumn.h"
+
+#include <QTableView>
+#include <functional>
+
+class DataGridModel;
+class GridIndicatorView;
+class GridTitleView;
+class Query;
+
+// The data grid over a query: typing, appending below the last row, Tab between cells, writing a row
+// when the user leaves it, paste of spreadsheet blocks, cut/copy/clear, deleting rows with Ctrl+Delete.
+// Every action runs inside the handler guard: a failure is reported once and the row that failed stays
+// current, still being edited.
+class TDBGridEh : public QTableView
+{
+    Q_OBJECT
+    Q_PROPERTY(int tag READ tag WRITE setTag)
+public:
+    enum EditAction
+    {
+        CutAction = 0x1,
+        CopyAction = 0x2,
+        PasteAction = 0x4,
+        DeleteAction = 0x8,
+        SelectAllAction = 0x10,
+    };
+    Q_DECLARE_FLAGS(EditActions, EditAction)
+    Q_FLAG(EditActions)
+
+    enum OptionEh
+    {
+        Fixed3D = 0x1, // titles and indicator raised rather than flat
+        HighlightFocus = 0x2,
+        ClearSelection = 0x4,
+        RowHighlight = 0x8, // the whole current row is highlighted
+        DialogFind = 0x10,
+        ColumnResize = 0x20, // the user may drag column widths
+        ColumnMove = 0x40, // kept for completeness: columns stay where the program put them
+        ExtendVertLines = 0x80, // column lines run on below the last row
+    };
+    Q_DECLARE_FLAGS(OptionsEh, OptionEh)
+    Q_FLAG(OptionsEh)
+
+    explicit TDBGridEh(QWidget* parent = nullptr);
+    ~TDBGridEh() override;
+
+    void setQuery(Query* query);
+    Query* query() const;
+    DataGridModel* gridModel() const { return m_model; }
+
+    // Columns. With none added the grid shows one column per field, titled with the field name.
+    int columnCount() const;
+    GridColumn column(int index) const;
+    void setColumn(int index, const GridColumn& column);
+    void addColumn(const GridColumn& column);
+    void addColumn(const QString& fieldName, int width, const QString& title);
+    void clearColumns();
+    bool hasDefinedColumns() const;
+
+    // Look and options.
+    bool isFlat() const { return m_flat; }
+    void setFlat(bool flat);
+    bool ctl3D() const { return m_ctl3D; }
+    void setCtl3D(bool ctl3D);
+    QColor color() const;
+    void setColor(const QColor& color);
+    using QTableView::rowHeight;
+    using QTableView::setRowHeight;
+    int rowHeight() const;
+    void setRowHeight(int height);
+    int titleHeight() const;
+    void setTitleHeight(int height);
+    // Invalid: odd rows take the grid's colour.
+    QColor oddRowColor() const { return m_oddRowColor; }
+    void setOddRowColor(const QColor& color);
+    QColor rowHighlightColor() const { return m_rowHighlightColor; }
+    EditActions editActions() const { return m_editActions; }
+    void setEditActions(EditActions actions) { m_editActions = actions; }
+    bool multiSelect() const;
+    void setMultiSelect(bool on);
+    OptionsEh optionsEh() const { return m_optionsEh; }
+    void setOptionsEh(OptionsEh options);
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+
+    GridTitleView* titleView() const { return m_titles; }
+    GridIndicatorView* indicatorView() const { return m_indicator; }
+
+    // The texts of the delete confirmation.
+    static QString deleteRecordQuestion();
+    static QString deleteRecordsQuestion();
+    static QString clearRowsQuestion(); // %1: the number of rows
+
+    // Writes the row being typed, text in an open editor included; an untouched new row is dropped.
+    // Throws when the row is refused.
+    void postPendingRow();
+
+signals:
+    // Typing or pasting while the query is closed: the grid takes no input then.
+    void inputRefused();
+
+public slots:
+    // Each reports its own failure once; none throws.
+    void copyToClipboard();
+    void cutToClipboard();
+    void pasteFromClipboard();
+    void pasteText(const QString& text);
+    void clearSelectedCells();
+    void deleteSelectedRows();
+    void selectAllCells();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class GridSelectionModel;
+    struct RowWrite
+    {
+        int row; // at or past the last row: a new row
+        QVector<QPair<int, QVariant>> cells; // column, value
+    };
+
+    bool leaveRowFor(int row);
+    bool commitEditor();
+    void syncCurrentFromQuery();
+    void applyColumnWidths();
+    void applyFrame();
+    void updateRow(int row);
+    bool canEdit() const;
+    void startRowInEmptyGrid(int column);
+    void appendRow();
+    void discardUntouchedRow();
+    void batched(const std::function<void()>& work);
+    // Row i of a multi-row change, built as it is written: a paste holds no second copy of its cells.
+    using RowWrites = std::function<RowWrite(int)>;
+    void writeRows(int count, const RowWrites& rowAt);
+    RowWrites pasteWrites(const QVector<QStringList>& table, int& count) const;
+    QVector<QPair<int, QVector<int>>> selectedCellsByRow() const;
+    QString selectionText() const;
+
+    DataGridModel* m_model;
+    GridTitleView* m_titles;
+    GridIndicatorView* m_indicator;
+    bool m_flat = false;
+    bool m_ctl3D = true;
+    QColor m_oddRowColor;
+    QColor m_rowHighlightColor;
+    EditActions m_editActions;
+    OptionsEh m_optionsEh;
+    int m_tag = 0;
+    bool m_leaving = false;
+    int m_lastColumn = 0;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridEh::EditActions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridEh::OptionsEh)

@@ -1,0 +1,45 @@
+#include "widgets/GridStyle.h"
+
+#include "widgets/DataGrid.h"
+#include "widgets/GridWheelBlocker.h"
+
+#include <QWidget>
+
+void ApplyGridStyle(QWidget* form, int rowHeight, int titleHeight, bool multiSelect)
+{
+    if (!form)
+        return;
+    const QColor oddRow(241, 250, 254);
+    const QColor titleColor(92, 160, 229);
+    QFont titleFont(QStringLiteral("微软雅黑"));
+    titleFont.setPointSize(11);
+    // (The title charset of the original look has no counterpart in Qt fonts.)
+
+    for (TDBGridEh* grid : form->findChildren<TDBGridEh*>()) {
+        TBridgingClass::installOn(grid);
+
+        grid->setFlat(true);
+        grid->setColor(Qt::white);
+        grid->setRowHeight(rowHeight);
+        grid->setTitleHeight(titleHeight);
+        grid->setCtl3D(true);
+        // Tag 2 marks a grid that keeps its own odd-row colour.
+        if (grid->tag() != 2)
+            grid->setOddRowColor(oddRow);
+        grid->setEditActions(grid->editActions() | TDBGridEh::CopyAction | TDBGridEh::SelectAllAction);
+        grid->setMultiSelect(multiSelect);
+        grid->setOptionsEh((grid->optionsEh() | TDBGridEh::RowHighlight)
+                           & ~(TDBGridEh::Fixed3D | TDBGridEh::ExtendVertLines));
+
+        for (int i = 0; i < grid->columnCount(); ++i) {
+            GridColumn c = grid->column(i);
+            c.layout = (c.layout & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
+            c.titleAlignment = Qt::AlignHCenter;
+            c.titleColor = titleColor;
+            c.titleFontColor = Qt::white;
+            c.titleFont = titleFont;
+            c.width = 70;
+            grid->setColumn(i, c);
+        }
+    }
+}

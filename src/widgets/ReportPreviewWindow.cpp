@@ -1,0 +1,389 @@
+#include "widgets/ReportPreviewWindow.h"
+
+#include "report/PdfExport.h"
+#include "report/PreparedReport.h"
+#include "report/Report.h"
+#include "report/ReportSearch.h"
+#include "widgets/Guard.h"
+#include "widgets/MessageBox.h"
+#include "widgets/PageProgress.h"
+#include "widgets/ReportPreviewView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSpinBox>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+const double ZoomSteps[] = { 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0 };
+const QString FitWidthText = QStringLiteral("页宽");
+const QString FitPageText = QStringLiteral("整页");
+} // namespace
+
+ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<PreparedReport> report, const ReportPreviewOptions& options,
+                                         QWidget* parent)
+    : QDialog(parent)
+    , m_report(std::move(report))
+    , m_view(new ReportPreviewView(this))
+{
+    setObjectName(QStringLiteral("ReportPreviewWindow"));
+    setWindowTitle(QStringLiteral("预览"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint);
+    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    setSizeGripEnabled(true);
+    resize(1000, 700);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildToolBar(options);
+    layout->addWidget(m_view, 1);
+
+    connect(m_view, &ReportPreviewView::currentPageChanged, this, &ReportPreviewWindow::updateControls);
+    connect(m_view, &ReportPreviewView::zoomChanged, this, &ReportPreviewWindow::updateControls);
+    m_view->setZoom(options.zoom);
+    m_view->setReport(m_report);
+    updateControls();
+}
+
+ReportPreviewWindow::~ReportPreviewWindow() = default;
+
+void ReportPreviewWindow::install()
+{
+    Report::setPreviewHandler([](Report& report) -> QObject* {
+        const ReportPreviewOptions options = report.PreviewOptions();
+        auto* window = new ReportPreviewWindow(report.PreparedPages(), options, QApplication::activeWindow());
+        if (options.maximized)
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+        if (options.modal) {
+            std::unique_ptr<ReportPreviewWindow> owned(window);
+            owned->exec();
+            return nullptr;
+        }
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        return window;
+    });
+}
+
+QAction* ReportPreviewWindow::addAction(const QString& name, const QString& text, const QIcon& icon,
+                                        const std::function<void()>& handler, const QKeySequence& shortcut)
+{
+    auto* action = new QAction(icon, text, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    connect(action, &QAction::triggered, this, Guard::wrap(handler));
+    QWidget::addAction(action);
+    return action;
+}
+
+void ReportPreviewWindow::buildToolBar(const ReportPreviewOptions& options)
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    layout()->addWidget(bar);
+    QStyle* s = style();
+    using B = ReportPreviewOptions;
+
+    if (options.buttons & B::Print)
+        bar->addAction(addAction(
+            QStringLiteral("actionPrint"), QStringLiteral("打印"), QIcon::fromTheme(QStringLiteral("document-print")),
+            [this] { print(); }, QKeySequence::Print));
+    if (options.buttons & B::Export)
+        bar->addAction(addAction(
+            QStringLiteral("actionExportPdf"), QStringLiteral("导出 PDF"), s->standardIcon(QStyle::SP_DialogSaveButton),
+            [this] { exportPdf(); }, QKeySequence::Save));
+    if (options.buttons & B::PageSetup)
+        bar->addAction(addAction(QStringLiteral("actionPageSetup"), QStringLiteral("页面设置"),
+                                 s->standardIcon(QStyle::SP_FileDialogDetailedView), [this] { pageSetup(); }));
+    if (options.buttons & B::Zoom) {
+        bar->addSeparator();
+        bar->addAction(addAction(
+            QStringLiteral("actionZoomOut"), QStringLiteral("缩小"), QIcon::fromTheme(QStringLiteral("zoom-out")),
+            [this] { zoomOut(); }, QKeySequence::ZoomOut));
+        m_zoomBox = new QComboBox(bar);
+        m_zoomBox->setObjectName(QStringLiteral("zoomBox"));
+        m_zoomBox->setEditable(true);
+        for (double step : ZoomSteps)
+            m_zoomBox->addItem(QStringLiteral("%1%").arg(qRound(step * 100)));
+        m_zoomBox->addItem(FitWidthText);
+        m_zoomBox->addItem(FitPageText);
+        connect(m_zoomBox, &QComboBox::textActivated, this, Guard::wrap([this] {
+                    const QString text = m_zoomBox->currentText();
+                    if (text == FitWidthText)
+                        return fitWidth();
+                    if (text == FitPageText)
+                        return fitPage();
+                    bool ok = false;
+                    const double percent = QString(text).remove(QLatin1Char('%')).trimmed().toDouble(&ok);
+                    if (ok && percent > 0)
+                        setZoom(percent / 100);
+                    updateControls();
+                }));
+        bar->addWidget(m_zoomBox);
+        bar->addAction(addAction(
+            QStringLiteral("actionZoomIn"), QStringLiteral("放大"), QIcon::fromTheme(QStringLiteral("zoom-in")),
+            [this] { zoomIn(); }, QKeySequence::ZoomIn));
+        bar->addAction(addAction(QStringLiteral("actionFitWidth"), FitWidthText, QIcon(), [this] { fitWidth(); }));
+        bar->addAction(addAction(QStringLiteral("actionFitPage"), FitPageText, QIcon(), [this] { fitPage(); }));
+    }
+    if (options.buttons & B::Find) {
+        bar->addSeparator();
+        m_findEdit = new QLineEdit(bar);
+        m_findEdit->setObjectName(QStringLiteral("findEdit"));
+        m_findEdit->setPlaceholderText(QStringLiteral("查找"));
+        m_findEdit->setMaximumWidth(160);
+        connect(m_findEdit, &QLineEdit::returnPressed, this, Guard::wrap([this] { findNext(); }));
+        bar->addWidget(m_findEdit);
+        bar->addAction(addAction(
+            QStringLiteral("actionFind"), QStringLiteral("查找"), QIcon::fromTheme(QStringLiteral("edit-find")),
+            [this] { findNext(); }, QKeySequence::Find));
+    }
+    if (options.buttons & B::Navigator) {
+        bar->addSeparator();
+        bar->addAction(addAction(QStringLiteral("actionFirstPage"), QStringLiteral("首页"),
+                                 s->standardIcon(QStyle::SP_MediaSkipBackward), [this] { firstPage(); }));
+        bar->addAction(addAction(QStringLiteral("actionPriorPage"), QStringLiteral("上一页"),
+                                 s->standardIcon(QStyle::SP_MediaSeekBackward), [this] { priorPage(); }));
+        m_pageBox = new QSpinBox(bar);
+        m_pageBox->setObjectName(QStringLiteral("pageNumberBox"));
+        m_pageBox->setKeyboardTracking(false);
+        m_pageBox->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        m_pageBox->setAlignment(Qt::AlignRight);
+        connect(m_pageBox, &QSpinBox::valueChanged, this, Guard::wrap([this] { goToPage(m_pageBox->value()); }));
+        bar->addWidget(m_pageBox);
+        m_pageCountLabel = new QLabel(bar);
+        m_pageCountLabel->setObjectName(QStringLiteral("pageCountLabel"));
+        bar->addWidget(m_pageCountLabel);
+        bar->addAction(addAction(QStringLiteral("actionNextPage"), QStringLiteral("下一页"),
+                                 s->standardIcon(QStyle::SP_MediaSeekForward), [this] { nextPage(); }));
+        bar->addAction(addAction(QStringLiteral("actionLastPage"), QStringLiteral("末页"),
+                                 s->standardIcon(QStyle::SP_MediaSkipForward), [this] { lastPage(); }));
+    }
+    bar->addSeparator();
+    bar->addAction(addAction(QStringLiteral("actionClose"), QStringLiteral("关闭"),
+                             s->standardIcon(QStyle::SP_DialogCloseButton), [this] { close(); }));
+}
+
+void ReportPreviewWindow::updateControls()
+{
+    const int count = pageCount();
+    const bool any = count > 0;
+    if (m_pageBox) {
+        const QSignalBlocker block(m_pageBox);
+        m_pageBox->setRange(any ? 1 : 0, count);
+        m_pageBox->setValue(currentPage());
+        m_pageBox->setEnabled(any);
+        m_pageCountLabel->setText(QStringLiteral(" / %1 ").arg(count));
+    }
+    if (m_zoomBox) {
+        const QSignalBlocker block(m_zoomBox);
+        m_zoomBox->setEditText(QStringLiteral("%1%").arg(qRound(zoom() * 100)));
+    }
+    const int current = currentPage();
+    const auto enable = [this](const char* name, bool on) {
+        if (auto* action = findChild<QAction*>(QLatin1String(name)))
+            action->setEnabled(on);
+    };
+    enable("actionPrint", any);
+    enable("actionExportPdf", any);
+    enable("actionFind", any);
+    enable("actionFirstPage", any && current > 1);
+    enable("actionPriorPage", any && current > 1);
+    enable("actionNextPage", any && current < count);
+    enable("actionLastPage", any && current < count);
+    if (m_findEdit)
+        m_findEdit->setEnabled(any);
+}
+
+int ReportPreviewWindow::pageCount() const
+{
+    return m_view->pageCount();
+}
+
+int ReportPreviewWindow::currentPage() const
+{
+    return m_view->currentPage() + 1;
+}
+
+void ReportPreviewWindow::goToPage(int number)
+{
+    m_view->setCurrentPage(number - 1);
+    updateControls();
+}
+
+void ReportPreviewWindow::firstPage()
+{
+    goToPage(1);
+}
+
+void ReportPreviewWindow::priorPage()
+{
+    goToPage(currentPage() - 1);
+}
+
+void ReportPreviewWindow::nextPage()
+{
+    goToPage(currentPage() + 1);
+}
+
+void ReportPreviewWindow::lastPage()
+{
+    goToPage(pageCount());
+}
+
+double ReportPreviewWindow::zoom() const
+{
+    return m_view->zoom();
+}
+
+void ReportPreviewWindow::setZoom(double zoom)
+{
+    m_view->setZoom(zoom);
+}
+
+void ReportPreviewWindow::zoomIn()
+{
+    for (double step : ZoomSteps)
+        if (step > zoom() + 1e-6)
+            return setZoom(step);
+}
+
+void ReportPreviewWindow::zoomOut()
+{
+    for (auto it = std::rbegin(ZoomSteps); it != std::rend(ZoomSteps); ++it)
+        if (*it < zoom() - 1e-6)
+            return setZoom(*it);
+}
+
+void ReportPreviewWindow::fitWidth()
+{
+    m_view->fitWidth();
+}
+
+void ReportPreviewWindow::fitPage()
+{
+    m_view->fitPage();
+}
+
+bool ReportPreviewWindow::find(const QString& text)
+{
+    if (text.isEmpty() || pageCount() == 0)
+        return false;
+    const bool again = text.compare(m_lastFind, Qt::CaseInsensitive) == 0;
+    m_lastFind = text;
+    const ReportSearch search(*m_report);
+    const int from = m_view->currentPage() + (again ? 1 : 0);
+    int page = search.find(text, from);
+    if (page < 0 && from > 0)
+        page = search.find(text, 0);
+    m_view->setHighlight(page < 0 ? QString() : text);
+    if (page < 0)
+        return false;
+    goToPage(page + 1);
+    return true;
+}
+
+void ReportPreviewWindow::findNext()
+{
+    if (!m_findEdit)
+        return;
+    if (m_findEdit->text().isEmpty()) {
+        m_findEdit->setFocus();
+        return;
+    }
+    if (!find(m_findEdit->text()))
+        MessageBox::information(this, QStringLiteral("找不到“%1”。").arg(m_findEdit->text()));
+}
+
+bool ReportPreviewWindow::exportToPdf(const QString& path, int from, int to)
+{
+    PdfExport exporter(*m_report);
+    exporter.setRange(from, to);
+    const int total = (to <= 0 ? pageCount() : to) - from + 1;
+    PageProgress progress(this, QStringLiteral("正在导出 PDF…"), total);
+    exporter.setProgress(progress.callback());
+    return exporter.exportTo(path);
+}
+
+void ReportPreviewWindow::exportPdf()
+{
+    // The dialog adds the suffix itself, so that its overwrite question sees the final name.
+    QFileDialog dialog(this, QStringLiteral("导出 PDF"), QStringLiteral("工资条.pdf"),
+                       QStringLiteral("PDF 文件 (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    exportToPdf(dialog.selectedFiles().first());
+}
+
+bool ReportPreviewWindow::printTo(QPrinter& printer)
+{
+    int from = 1;
+    int to = pageCount();
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        from = printer.fromPage();
+        to = qMin(printer.toPage(), pageCount());
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        from = to = currentPage();
+    }
+    // Printing to a file goes the export's way: a cancelled run must not leave a truncated PDF behind.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return exportToPdf(printer.outputFileName(), from, to);
+    // Pages are placed from the paper's corner; the printer's own margins are not ours to add.
+    printer.setFullPage(true);
+    PageStream stream(*m_report);
+    stream.setRange(from, to);
+    PageProgress progress(this, QStringLiteral("正在打印…"), to - from + 1);
+    stream.setProgress(progress.callback());
+    return stream.run(printer, [&printer] { printer.abort(); });
+}
+
+QPrinter& ReportPreviewWindow::printer()
+{
+    if (!m_printer)
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    m_printer->setFullPage(true);
+    if (pageCount() > 0)
+        m_printer->setPageLayout(m_report->pageLayout(m_view->currentPage()));
+    return *m_printer;
+}
+
+void ReportPreviewWindow::print()
+{
+    QPrinter& p = printer();
+    QPrintDialog dialog(&p, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, pageCount());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    printTo(p);
+}
+
+void ReportPreviewWindow::pageSetup()
+{
+    QPrinter& p = printer();
+    QPageSetupDialog dialog(&p, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    applyPageLayout(p.pageLayout());
+}
+
+void ReportPreviewWindow::applyPageLayout(const QPageLayout& layout)
+{
+    m_report->setPageLayout(layout);
+    m_view->reload();
+    updateControls();
+}

@@ -1,0 +1,241 @@
+#include "ReportFixture.h"
+
+#include "TestSupport.h"
+#include "core/Errors.h"
+#include "core/Session.h"
+#include "db/Query.h"
+#include "db/Statements.h"
+#include "report/PreparedReport.h"
+#include "report/ReportSearch.h"
+#include "slip/QueryDataSet.h"
+
+#include <QtTest>
+
+class TestReportModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void uniqueNamesTakeTheLowestFreeNumber()
+    {
+        Report report;
+        auto* page1 = new ReportPage(&report);
+        page1->CreateUniqueName();
+        auto* band = new MasterDataBand(page1);
+        band->CreateUniqueName();
+        QCOMPARE(page1->Name(), QStringLiteral("Page1"));
+        QCOMPARE(band->Name(), QStringLiteral("MasterData1"));
+
+        auto* page2 = new ReportPage(&report);
+        page2->CreateUniqueName();
+        auto* page3 = new ReportPage(&report);
+        page3->SetName(QStringLiteral("PAGE3")); // names compare without regard to case
+        auto* page4 = new ReportPage(&report);
+        page4->CreateUniqueName();
+        QCOMPARE(page2->Name(), QStringLiteral("Page2"));
+        QCOMPARE(page4->Name(), QStringLiteral("Page4"));
+
+        page2->SetName(QStringLiteral("Other"));
+        auto* again = new ReportPage(&report);
+        again->CreateUniqueName();
+        QCOMPARE(again->Name(), QStringLiteral("Page2"));
+        QCOMPARE(report.FindObject(QStringLiteral("page4")), page4);
+    }
+
+    void clearEmptiesTheReportButKeepsPreviewOptions()
+    {
+        auto data = slipData(2);
+        Report report;
+        report.PreviewOptions().zoom = 1.5;
+        buildSlip(report, data.get());
+        report.DataSets().append(data.get());
+        report.Variables().insert(QStringLiteral("Year"), 2014);
+        QCOMPARE(report.AllObjects().size(), 5);
+
+        report.Clear();
+        QVERIFY(report.Pages().isEmpty());
+        QVERIFY(report.AllObjects().isEmpty());
+        QVERIFY(report.DataSets().isEmpty());
+        QVERIFY(report.Variables().isEmpty());
+        QCOMPARE(report.PreviewOptions().zoom, 1.5);
+
+        // An emptied report numbers from 1 again.
+        buildSlip(report, data.get());
+        QCOMPARE(report.Pages().first()->Name(), QStringLiteral("Page1"));
+        QCOMPARE(report.Pages().first()->Bands().first()->Name(), QStringLiteral("MasterData1"));
+    }
+
+    void newObjectsHaveTheEngineDefaults()
+    {
+        Report report;
+        auto* page = new ReportPage(&report);
+        QCOMPARE(page->GetOrientation(), ReportPage::Portrait);
+        QCOMPARE(page->Margins(), QMarginsF());
+        QCOMPARE(page->PaperSize(), int(ReportPage::PaperA4));
+        page->SetPaperWidth(241);
+        QCOMPARE(page->PaperSize(), int(ReportPage::PaperCustom));
+        page->SetOrientation(ReportPage::Landscape);
+        QCOMPARE(page->PaperWidth(), 297.0);
+        QCOMPARE(page->PaperHeight(), 241.0);
+
+        auto* memo = new MemoView(new MasterDataBand(page));
+        QCOMPARE(memo->Font().Name, QStringLiteral("Arial"));
+        QCOMPARE(memo->Font().Size, 10);
+        QCOMPARE(memo->Font().Color, QColor(Qt::black));
+        QCOMPARE(memo->GetHAlign(), HAlign::Left);
+        QCOMPARE(memo->GetVAlign(), VAlign::Top);
+        QVERIFY(memo->WordWrap());
+        QVERIFY(memo->Clipped());
+        QVERIFY(!memo->Frame().Typ);
+        QCOMPARE(memo->Frame().Width, 1.0);
+        memo->SetBounds(1.5, 2.5, 70, 20);
+        QCOMPARE(memo->bounds(), QRectF(1.5, 2.5, 70, 20));
+    }
+
+    void onePagePerRecordAfterOpeningTheDataSet_data()
+    {
+        QTest::addColumn<int>("records");
+        QTest::newRow("none") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("many") << 250;
+    }
+    void onePagePerRecordAfterOpeningTheDataSet()
+    {
+        QFETCH(int, records);
+        auto data = slipData(records);
+        Report report;
+        buildSlip(report, data.get());
+        QVERIFY(!data->isOpen());
+        report.PrepareReport();
+        QVERIFY(data->isOpen());
+        QCOMPARE(report.PreparedPages()->pageCount(), records);
+        // Preparing draws nothing and reads no record.
+        QVERIFY(data->touched.isEmpty());
+        report.PrepareReport();
+        QCOMPARE(data->openCount(), 1); // an open source stays as it is
+    }
+
+    void bandWithoutDataSetGivesNoPages()
+    {
+        Report report;
+        buildSlip(report, nullptr);
+        report.PrepareReport();
+        QCOMPARE(report.PreparedPages()->pageCount(), 0);
+    }
+
+    void pagesFollowBandsAndRecordsInOrder()
+    {
+        auto first = slipData(3);
+        auto empty = slipData(0);
+        auto second = slipData(2);
+        Report report;
+        buildSlip(report, first.get());
+        buildSlip(report, empty.get());
+        buildSlip(report, second.get());
+        report.PrepareReport();
+        auto prepared = report.PreparedPages();
+        QCOMPARE(prepared->pageCount(), 5);
+        QCOMPARE(prepared->page(2).record, 2);
+        QCOMPARE(prepared->page(2).page->dataSet.data(), first.get());
+        QCOMPARE(prepared->page(3).record, 0);
+        QCOMPARE(prepared->page(3).page->dataSet.data(), second.get());
+        try {
+            prepared->page(5);
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), QStringLiteral("List index out of bounds (5)"));
+        }
+
+        // Appending to the last run instead of discarding it.
+        report.PrepareReport(false);
+        QCOMPARE(report.PreparedPages()->pageCount(), 10);
+        report.PrepareReport(true);
+        QCOMPARE(report.PreparedPages()->pageCount(), 5);
+    }
+
+    void unknownFieldStopsPreparing()
+    {
+        auto data = slipData(2);
+        Report report;
+        SlipBoxes boxes = buildSlip(report, data.get());
+        report.PrepareReport();
+        auto before = report.PreparedPages();
+        boxes.value->SetDataField(QStringLiteral("item61"));
+        try {
+            report.PrepareReport();
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.text(), QStringLiteral("Field 'item61' not found"));
+        }
+        QCOMPARE(report.PreparedPages(), before);
+    }
+
+    void preparedPagesOutliveTheLayout()
+    {
+        auto data = slipData(3);
+        Report report;
+        buildSlip(report, data.get());
+        report.PrepareReport();
+        auto prepared = report.PreparedPages();
+        report.Clear();
+        QCOMPARE(prepared->pageCount(), 3);
+        QCOMPARE(prepared->page(1).page->memos.size(), 3);
+        QCOMPARE(prepared->page(1).page->memos[0].properties.textFor(1), QStringLiteral("张工2"));
+        // Rows gone since preparing read as empty.
+        data->clearRecords();
+        QCOMPARE(prepared->page(1).page->memos[0].properties.textFor(1), QString());
+    }
+
+    // The report's data set over a salary query: opened by the report with the parameter it holds.
+    void queryDataSetReadsTheQueryRows()
+    {
+        TempDatabase db;
+        for (const char* row : { "('张三', '100', 7)", "('李四', '200', 7)", "('王五', '300', 8)" })
+            db.exec(QStringLiteral("insert into paystrip_main(item1, item2, ZhangTaoID) values %1").arg(row));
+        Query query;
+        query.setConnectionString(DBConnectionString);
+        query.setSQL(Sql::SelectSalaryRows);
+        query.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("7"));
+        QueryDataSet data(&query, QStringLiteral("frxDBDataset_OK"));
+        QCOMPARE(data.recordCount(), 0);
+
+        Report report;
+        SlipBoxes boxes = buildSlip(report, &data);
+        boxes.value->SetDataField(QStringLiteral("Item2"));
+        report.PrepareReport();
+        QVERIFY(query.active());
+        QCOMPARE(report.PreparedPages()->pageCount(), 2);
+        QCOMPARE(data.text(1, QStringLiteral("ITEM1")), QStringLiteral("李四"));
+        QCOMPARE(data.text(1, QStringLiteral("item2")), QStringLiteral("200"));
+        QCOMPARE(data.text(2, QStringLiteral("item1")), QString());
+        QVERIFY(!data.hasField(QStringLiteral("item61")));
+    }
+
+    void findSearchesPageTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("found");
+        QTest::newRow("bound field") << QStringLiteral("张工37") << 0 << true << 36;
+        QTest::newRow("value field") << QStringLiteral("1040") << 0 << true << 40;
+        QTest::newRow("not after from") << QStringLiteral("张工37") << 37 << true << -1;
+        QTest::newRow("backwards") << QStringLiteral("张工3") << 40 << false << 38;
+        QTest::newRow("fixed text on every page") << QStringLiteral("基本") << 17 << true << 17;
+        QTest::newRow("absent") << QStringLiteral("李四") << 0 << true << -1;
+    }
+    void findSearchesPageTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        QFETCH(int, found);
+        auto data = slipData(60);
+        Report report;
+        buildSlip(report, data.get());
+        report.PrepareReport();
+        QCOMPARE(ReportSearch(*report.PreparedPages()).find(text, from, forward), found);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportModel)
+#include "tst_reportmodel.moc"

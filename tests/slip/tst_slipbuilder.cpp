@@ -1,0 +1,245 @@
+#include "TestSupport.h"
+
+#include "core/Errors.h"
+#include "report/MasterDataBand.h"
+#include "report/MemoView.h"
+#include "report/MemoryDataSet.h"
+#include "report/Report.h"
+#include "report/ReportPage.h"
+#include "slip/SlipReportBuilder.h"
+
+#include <QtTest>
+
+namespace {
+
+SlipSettings defaults()
+{
+    SlipSettings s;
+    s.paperWidth = "241";
+    s.paperHeight = "93";
+    s.width = "70";
+    s.left = "20";
+    s.col = "8";
+    s.fontSize = "9";
+    s.height = "20";
+    s.nameTop = "10";
+    s.dataTop = "15";
+    s.departmentColumn = "2";
+    s.nameColumn = "1";
+    s.year = "2014";
+    s.month = "2";
+    return s;
+}
+
+// Items captioned as given, under item1, item2, ... unless field names are given.
+SlipItems itemsOf(const QStringList& captions, QStringList fields = {}, QHash<QString, QString> samples = {})
+{
+    if (fields.isEmpty())
+        for (int i = 0; i < captions.size(); ++i)
+            fields << QStringLiteral("item%1").arg(i + 1);
+    SlipItems items;
+    const int n = int(captions.size());
+    items.openItemTitles = [n] { return n; };
+    items.captions = captions;
+    items.fieldNames = fields;
+    items.sampleText = [samples](const QString& f) { return samples.value(f); };
+    return items;
+}
+
+QList<MemoView*> memosOf(const Report& report)
+{
+    return report.Pages().first()->Bands().first()->Memos();
+}
+
+void compareBounds(const MemoView* m, double left, double top, double width, double height)
+{
+    QVERIFY2(qAbs(m->Left() - left) < 1e-4, qPrintable(QString::number(m->Left(), 'f', 5)));
+    QVERIFY2(qAbs(m->Top() - top) < 1e-4, qPrintable(QString::number(m->Top(), 'f', 5)));
+    QCOMPARE(m->Width(), width);
+    QCOMPARE(m->Height(), height);
+}
+
+} // namespace
+
+class TestSlipBuilder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workedExample()
+    {
+        Report report;
+        MemoryDataSet data({ "item1" });
+        QStringList captions;
+        for (int i = 0; i < 40; ++i)
+            captions << QStringLiteral("工资");
+        BuildSlipReport(report, &data, defaults(), itemsOf(captions));
+
+        ReportPage* page = report.Pages().first();
+        QCOMPARE(page->Name(), QStringLiteral("Page1"));
+        QCOMPARE(page->PaperWidth(), 241.0);
+        QCOMPARE(page->PaperHeight(), 93.0);
+        MasterDataBand* band = page->Bands().first();
+        QCOMPARE(band->Name(), QStringLiteral("MasterData1"));
+        QVERIFY(qAbs(band->Width() - 910.86673) < 1e-4);
+        QVERIFY(qAbs(band->Height() - 351.49629) < 1e-4);
+        QCOMPARE(band->DataSet(), &data);
+
+        const auto memos = memosOf(report);
+        QCOMPARE(memos.size(), 4 + 80);
+        compareBounds(memos[0], 75.5906, 85.5906, 150, 20);
+        compareBounds(memos[1], 377.953, 85.5906, 140, 20);
+        compareBounds(memos[2], 604.7248, 85.5906, 100, 20);
+        compareBounds(memos[3], 680.3154, 85.5906, 100, 20);
+        QCOMPARE(memos[2]->Memo(), QStringLiteral("2014"));
+        QCOMPARE(memos[3]->Memo(), QStringLiteral("2"));
+        QCOMPARE(memos[1]->DataField(), QStringLiteral("item1"));
+        for (int i = 0; i < 8; ++i) {
+            compareBounds(memos[4 + 2 * i], 65.5906 + 70 * i, 135.94496, 70, 20);
+            compareBounds(memos[5 + 2 * i], 65.5906 + 70 * i, 155.94496, 70, 20);
+        }
+        compareBounds(memos[4 + 16], 65.5906, 175.94496, 70, 20);
+        compareBounds(memos[5 + 16], 65.5906, 195.94496, 70, 20);
+        QCOMPARE(memos[4]->Frame().Typ, AllFrameSides);
+        QCOMPARE(memos[4]->Memo(), QStringLiteral("工资"));
+        QCOMPARE(memos[5]->DataField(), QStringLiteral("item1"));
+        QVERIFY(!memos[0]->Frame().Typ && !memos[2]->Frame().Typ);
+    }
+
+    void byteLengthsDecideBoxesAndFonts_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("sample");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<int>("captionSize");
+        QTest::addColumn<int>("valueSize");
+        QTest::newRow("1 byte: nothing") << "A"
+                                         << "" << 0 << 0 << 0;
+        QTest::newRow("one Chinese char") << QStringLiteral("工") << "" << 2 << 9 << 9;
+        QTest::newRow("6 bytes") << QStringLiteral("基本工") << "123456" << 2 << 9 << 9;
+        QTest::newRow("7 bytes") << QStringLiteral("基本工A") << "1234567" << 2 << 8 << 7;
+        QTest::newRow("8 bytes") << QStringLiteral("基本工资") << QStringLiteral("张三丰") << 2 << 8 << 9;
+        QTest::newRow("Chinese value") << QStringLiteral("姓名") << QStringLiteral("欧阳少华") << 2 << 9 << 7;
+    }
+    void byteLengthsDecideBoxesAndFonts()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, sample);
+        QFETCH(int, boxes);
+        QFETCH(int, captionSize);
+        QFETCH(int, valueSize);
+        Report report;
+        MemoryDataSet data({ "item1", "item2" });
+        // The item sits in the second place: a skipped first place stays empty.
+        BuildSlipReport(report, &data, defaults(), itemsOf({ "A", caption }, {}, { { "item2", sample } }));
+        const auto memos = memosOf(report);
+        QCOMPARE(memos.size(), 4 + boxes);
+        if (boxes) {
+            QVERIFY(qAbs(memos[4]->Left() - 135.5906) < 1e-4);
+            QCOMPARE(memos[4]->Font().Size, captionSize);
+            QCOMPARE(memos[5]->Font().Size, valueSize);
+        }
+    }
+
+    void departmentModes_data()
+    {
+        QTest::addColumn<bool>("byColumn");
+        QTest::addColumn<bool>("byName");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("field");
+        QTest::newRow("neither") << false << false << ""
+                                 << "";
+        QTest::newRow("by column") << true << false << ""
+                                   << "item2";
+        QTest::newRow("by name") << false << true << QStringLiteral("财务部") << "";
+    }
+    void departmentModes()
+    {
+        QFETCH(bool, byColumn);
+        QFETCH(bool, byName);
+        QFETCH(QString, text);
+        QFETCH(QString, field);
+        SlipSettings s = defaults();
+        s.departmentByColumn = byColumn;
+        s.departmentByName = byName;
+        s.departmentName = QStringLiteral("  财务部\t");
+        Report report;
+        MemoryDataSet data({ "item1" });
+        BuildSlipReport(report, &data, s, itemsOf({}));
+        MemoView* department = memosOf(report).first();
+        QCOMPARE(department->Memo(), text);
+        QCOMPARE(department->DataField(), field);
+        QCOMPARE(department->GetHAlign(), HAlign::Left);
+    }
+
+    void offsetsAreReportUnitsAndLeftIsMillimetres()
+    {
+        SlipSettings s = defaults();
+        s.nameTop = "20";
+        s.left = "21";
+        Report report;
+        MemoryDataSet data({ "item1" });
+        BuildSlipReport(report, &data, s, itemsOf({ QStringLiteral("工资") }));
+        const auto memos = memosOf(report);
+        compareBounds(memos[0], 75.5906, 95.5906, 150, 20);
+        compareBounds(memos[4], 65.5906 + 3.77953, 135.94496, 70, 20);
+    }
+
+    void colOfOneGivesEveryItemItsOwnLine()
+    {
+        SlipSettings s = defaults();
+        s.col = "1";
+        Report report;
+        MemoryDataSet data({ "item1" });
+        BuildSlipReport(report, &data, s, itemsOf({ "ab", "cd", "ef" }));
+        const auto memos = memosOf(report);
+        for (int i = 0; i < 3; ++i)
+            compareBounds(memos[4 + 2 * i], 65.5906, 135.94496 + 40 * i, 70, 20);
+    }
+
+    void failuresStopTheBuildWhereTheyArise()
+    {
+        MemoryDataSet data({ "item1" });
+        Report report;
+        SlipSettings s = defaults();
+        s.paperWidth = "1,000";
+        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, s, itemsOf({})); }),
+                 QStringLiteral("'1,000' is not a valid integer value"));
+        QCOMPARE(report.Pages().size(), 1);
+        QVERIFY(report.Pages().first()->Bands().isEmpty());
+
+        s = defaults();
+        s.col = "0";
+        QCOMPARE(errorTextOf([&] {
+                     BuildSlipReport(report, &data, s, itemsOf({ "A", "ab" }));
+                 }),
+                 QStringLiteral("Division by zero"));
+        QCOMPARE(memosOf(report).size(), 4); // the header line exists, the table does not
+
+        // A sheet of no width builds, but nothing is prepared from it.
+        s = defaults();
+        s.paperWidth = "0";
+        BuildSlipReport(report, &data, s, itemsOf({}));
+        QVERIFY(errorTextOf([&] { report.PrepareReport(); }).contains(QStringLiteral("至少为 1 毫米")));
+
+        SlipItems items = itemsOf({ "ab", "cd" });
+        items.openItemTitles = [] { return 3; };
+        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, defaults(), items); }),
+                 QStringLiteral("List index out of bounds (2)"));
+    }
+
+    void valuesFollowTheirOwnColumnInSetsWithGaps()
+    {
+        // Captions under item1, item2 and item4: the third value must come from item4, not item3.
+        Report report;
+        MemoryDataSet data({ "item1", "item2", "item3", "item4" });
+        BuildSlipReport(report, &data, defaults(),
+                        itemsOf({ QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("实发工资") },
+                                { "item1", "item2", "item4" }, { { "item3", "x" }, { "item4", "12345678" } }));
+        const auto memos = memosOf(report);
+        QCOMPARE(memos[9]->DataField(), QStringLiteral("item4"));
+        QCOMPARE(memos[9]->Font().Size, 7);
+    }
+};
+
+QTEST_MAIN(TestSlipBuilder)
+#include "tst_slipbuilder.moc"

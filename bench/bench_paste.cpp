@@ -125,7 +125,7 @@ GridRun gridPaste(const QString& folder, const QVector<QStringList>& rows, const
 
     QWidget form;
     auto* layout = new QVBoxLayout(&form);
-    auto* grid = new TDBGridEh(&form);
+    auto* grid = new DataGrid(&form);
     layout->addWidget(grid);
     grid->setQuery(&query);
     for (int c = 1; c <= Columns; ++c)

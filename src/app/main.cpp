@@ -13,11 +13,11 @@ int main(int argc, char** argv)
     ReportPreviewWindow::install();
     Application::setFont(QFont(QStringLiteral("宋体"), 9));
 
-    TDM dataModule;
-    TFormLogin formLogin;
+    Database dataModule;
+    LoginDialog formLogin;
     formLogin.show();
     const int code = app.exec();
-    CurrentUser = TUserInfo();
+    CurrentUser = SignInContext();
     DBConnectionString.clear();
     return code;
 }

@@ -6,7 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 
-TUserInfo CurrentUser;
+SignInContext CurrentUser;
 QString DBConnectionString;
 
 QString DigestPassword(const QString& text)

@@ -3,7 +3,7 @@
 #include <QString>
 
 // Sign-in context of the one signed-in user; every field is text, empty until a sign-in fills it.
-struct TUserInfo
+struct SignInContext
 {
     QString UserID;
     QString UserName;
@@ -13,7 +13,7 @@ struct TUserInfo
     QString ComputerName;
 };
 
-extern TUserInfo CurrentUser;
+extern SignInContext CurrentUser;
 extern QString DBConnectionString;
 
 // Upper-case hex MD5 of the text's GBK bytes.

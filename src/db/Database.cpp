@@ -1,8 +1,8 @@
 #include "db/Database.h"
 
-TDM* DM = nullptr;
+Database* DM = nullptr;
 
-TDM::TDM(QObject* parent)
+Database::Database(QObject* parent)
     : QObject(parent)
     , ADOQuery_Temp(new Query(this))
 {

@@ -5,12 +5,12 @@
 #include <QObject>
 
 // The data module: its one query serves the single updates of the login and password dialogs.
-class TDM : public QObject
+class Database : public QObject
 {
     Q_OBJECT
 public:
-    explicit TDM(QObject* parent = nullptr);
+    explicit Database(QObject* parent = nullptr);
     Query* ADOQuery_Temp;
 };
 
-extern TDM* DM;
+extern Database* DM;

@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TAboutForm::TAboutForm(QWidget* parent)
+AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
     , bsPngImageView1(new QLabel(this))
     , bsSkinVistaGlowLabel1(new QLabel(QStringLiteral("澜栖工资打印系统"), this))
@@ -22,7 +22,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     setFixedSize(362, 277);
     setWindowOpacity(220.0 / 255.0);
     setStyleSheet(QStringLiteral(
-        "TAboutForm { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa6e6, stop:1 #2f66ad); }"
+        "AboutDialog { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #6fa6e6, stop:1 #2f66ad); }"
         "QPushButton { color: #1d3f6e; border: 1px solid #8fb2dd; border-radius: 3px;"
         " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #d7e6f8); }"
         "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffbe8, stop:1 #ffe59a); }"
@@ -67,7 +67,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     layout->addSpacing(16);
 }
 
-void TAboutForm::bsSkinButton1Click()
+void AboutDialog::bsSkinButton1Click()
 {
     close();
 }

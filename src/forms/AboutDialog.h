@@ -5,11 +5,11 @@
 class QLabel;
 class QPushButton;
 
-class TAboutForm : public QDialog
+class AboutDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TAboutForm(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
     QLabel* bsPngImageView1;
     QLabel* bsSkinVistaGlowLabel1;

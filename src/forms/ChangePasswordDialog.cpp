@@ -20,7 +20,7 @@ namespace {
 constexpr qreal Translucency = 220.0 / 255.0;
 } // namespace
 
-TSettingForm::TSettingForm(QWidget* parent)
+ChangePasswordDialog::ChangePasswordDialog(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                   | Qt::WindowCloseButtonHint)
@@ -31,7 +31,7 @@ TSettingForm::TSettingForm(QWidget* parent)
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     setFont(font);
-    setStyleSheet(QStringLiteral("TSettingForm { background: #eef3fa; }"));
+    setStyleSheet(QStringLiteral("ChangePasswordDialog { background: #eef3fa; }"));
 
     const auto makeLabel = [this](const char* name, const QString& caption, const QRect& geometry) {
         auto* label = new QLabel(caption, this);
@@ -83,7 +83,7 @@ TSettingForm::TSettingForm(QWidget* parent)
     setWindowOpacity(Translucency);
 }
 
-void TSettingForm::showEvent(QShowEvent* event)
+void ChangePasswordDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     auto* fadeIn = new QPropertyAnimation(this, "windowOpacity", this);
@@ -93,7 +93,7 @@ void TSettingForm::showEvent(QShowEvent* event)
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void TSettingForm::bsSkinButton1Click()
+void ChangePasswordDialog::bsSkinButton1Click()
 {
     if (m_old->text().isEmpty() || m_new->text().isEmpty() || m_confirmNew->text().isEmpty()) {
         MessageBox::information(this, QStringLiteral("请填写所有内容！"));
@@ -117,7 +117,7 @@ void TSettingForm::bsSkinButton1Click()
     MessageBox::information(this, QStringLiteral("修改密码成功！"));
 }
 
-int TSettingForm::storePassword(const QString& digest)
+int ChangePasswordDialog::storePassword(const QString& digest)
 {
     Query* q = DM->ADOQuery_Temp;
     q->close();
@@ -128,7 +128,7 @@ int TSettingForm::storePassword(const QString& digest)
     return q->exec();
 }
 
-void TSettingForm::bsSkinButton2Click()
+void ChangePasswordDialog::bsSkinButton2Click()
 {
     close();
 }

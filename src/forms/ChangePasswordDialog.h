@@ -7,11 +7,11 @@ class QPushButton;
 
 // The change-password dialog: checks the old password against the signed-in user's digest and stores
 // the digest of the new one in the user's row and in CurrentUser.
-class TSettingForm : public QDialog
+class ChangePasswordDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSettingForm(QWidget* parent = nullptr);
+    explicit ChangePasswordDialog(QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -44,7 +44,7 @@ bool producesCharacter(const QKeyEvent* event)
 
 } // namespace
 
-TFormLogin::TFormLogin(QWidget* parent)
+LoginDialog::LoginDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_executableFolder(ExecutableFolder())
 {
@@ -58,7 +58,7 @@ TFormLogin::TFormLogin(QWidget* parent)
     Guard::run([this] { FormCreate(); });
 }
 
-void TFormLogin::buildControls()
+void LoginDialog::buildControls()
 {
     m_image = new QLabel(this);
     m_image->setObjectName(QStringLiteral("Image1"));
@@ -119,7 +119,7 @@ void TFormLogin::buildControls()
     m_userQuery->setObjectName(QStringLiteral("ADOQuery1"));
 }
 
-void TFormLogin::FormCreate()
+void LoginDialog::FormCreate()
 {
     m_passwordTyped = false;
     const IniFile ini(IniFile::loginSettingsPath());
@@ -129,7 +129,7 @@ void TFormLogin::FormCreate()
     m_password->setText(ini.readString(SettingsSection, QStringLiteral("Password")));
 }
 
-bool TFormLogin::eventFilter(QObject* watched, QEvent* event)
+bool LoginDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_password && event->type() == QEvent::KeyPress) {
         bool consumed = false;
@@ -154,7 +154,7 @@ bool TFormLogin::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TFormLogin::keyPressEvent(QKeyEvent* event)
+void LoginDialog::keyPressEvent(QKeyEvent* event)
 {
     // The dialog has no cancel key: a stray Esc must not end the program.
     if (event->key() == Qt::Key_Escape) {
@@ -164,7 +164,7 @@ void TFormLogin::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool TFormLogin::RzEdit_PasswordKeyPress(QKeyEvent* event)
+bool LoginDialog::RzEdit_PasswordKeyPress(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         RzBmpButton_LoginOKClick();
@@ -175,7 +175,7 @@ bool TFormLogin::RzEdit_PasswordKeyPress(QKeyEvent* event)
     return false;
 }
 
-void TFormLogin::RzBmpButton_LoginOKClick()
+void LoginDialog::RzBmpButton_LoginOKClick()
 {
     DBConnectionString = BuildConnectionString(m_executableFolder);
     CurrentUser.LocalIP = MachineInfo::localIpAddress();
@@ -213,7 +213,7 @@ void TFormLogin::RzBmpButton_LoginOKClick()
     showMainWindow();
 }
 
-void TFormLogin::lookUpUser(const QString& userId)
+void LoginDialog::lookUpUser(const QString& userId)
 {
     m_userQuery->close();
     m_userQuery->setConnectionString(DBConnectionString);
@@ -221,14 +221,14 @@ void TFormLogin::lookUpUser(const QString& userId)
     m_userQuery->open();
 }
 
-void TFormLogin::saveSettings(const QString& candidate)
+void LoginDialog::saveSettings(const QString& candidate)
 {
     IniFile ini(IniFile::loginSettingsPath());
     ini.writeString(SettingsSection, QStringLiteral("UserID"), m_userId->text());
     ini.writeString(SettingsSection, QStringLiteral("Password"), m_savePassword->isChecked() ? candidate : QString());
 }
 
-void TFormLogin::fillCurrentUser()
+void LoginDialog::fillCurrentUser()
 {
     CurrentUser.UserID = Strings::trim(m_userId->text());
     CurrentUser.UserName = m_userQuery->fieldText(QStringLiteral("UserName"));
@@ -238,7 +238,7 @@ void TFormLogin::fillCurrentUser()
 }
 
 // CurrentUser.ComputerName keeps the empty text it was read with.
-void TFormLogin::recordComputerName()
+void LoginDialog::recordComputerName()
 {
     Query* q = DM->ADOQuery_Temp;
     q->close();
@@ -249,34 +249,34 @@ void TFormLogin::recordComputerName()
     q->exec();
 }
 
-QString TFormLogin::GetLocalComputerName() const
+QString LoginDialog::GetLocalComputerName() const
 {
     return MachineInfo::computerName();
 }
 
-void TFormLogin::showMainWindow()
+void LoginDialog::showMainWindow()
 {
-    const auto mainWindow = std::make_unique<TForm1>(nullptr);
+    const auto mainWindow = std::make_unique<MainWindow>(nullptr);
     mainWindow->showModal();
 }
 
-void TFormLogin::RzBmpButton1Click()
+void LoginDialog::RzBmpButton1Click()
 {
     terminateApplication();
 }
 
-void TFormLogin::terminateApplication()
+void LoginDialog::terminateApplication()
 {
     QCoreApplication::quit();
 }
 
-void TFormLogin::Image1MouseDown(QMouseEvent* event)
+void LoginDialog::Image1MouseDown(QMouseEvent* event)
 {
     m_dragging = true;
     m_grab = event->position().toPoint();
 }
 
-void TFormLogin::Image1MouseMove(QMouseEvent* event)
+void LoginDialog::Image1MouseMove(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
@@ -285,7 +285,7 @@ void TFormLogin::Image1MouseMove(QMouseEvent* event)
     move(x() + at.x() - m_grab.x(), y() + at.y() - m_grab.y());
 }
 
-void TFormLogin::Image1MouseUp(QMouseEvent*)
+void LoginDialog::Image1MouseUp(QMouseEvent*)
 {
     m_dragging = false;
 }

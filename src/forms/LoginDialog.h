@@ -13,11 +13,11 @@ class Query;
 
 // The login dialog: checks a user id and password against UserInfo, remembers the last user id (and on
 // request the password digest) in the settings file, fills CurrentUser and opens the main window.
-class TFormLogin : public QDialog
+class LoginDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormLogin(QWidget* parent = nullptr);
+    explicit LoginDialog(QWidget* parent = nullptr);
 
     // The folder that must hold the database file: the program's own unless a test points elsewhere.
     void setExecutableFolder(const QString& folder) { m_executableFolder = folder; }

@@ -110,7 +110,7 @@ QAction* namedAction(const QString& name, const QString& text, QObject* parent)
 
 } // namespace
 
-TForm1::TForm1(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , terminateApplication([] { QCoreApplication::exit(0); })
     , execDialog([](QDialog& dialog) { dialog.exec(); })
@@ -158,13 +158,13 @@ TForm1::TForm1(QWidget* parent)
     Guard::run([this] { FormCreate(); });
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     // The preview may still hold the report's pages; they keep their own copy of the layout.
     delete frxReport1;
 }
 
-void TForm1::buildFileMenu()
+void MainWindow::buildFileMenu()
 {
     bsSkinPopupMenu3 = new QMenu(this);
     bsSkinPopupMenu3->setObjectName(QStringLiteral("bsSkinPopupMenu3"));
@@ -180,7 +180,7 @@ void TForm1::buildFileMenu()
     addAction(Action1_Close);
 }
 
-void TForm1::buildRibbon()
+void MainWindow::buildRibbon()
 {
     bsRibbon1 = new Ribbon(this);
     bsRibbon1->setObjectName(QStringLiteral("bsRibbon1"));
@@ -198,7 +198,7 @@ void TForm1::buildRibbon()
     bsRibbon1->setActivePage(bsRibbonPage3);
 }
 
-QLabel* TForm1::fieldLabel(const QString& text, QWidget* parent)
+QLabel* MainWindow::fieldLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(yaHei(16));
@@ -211,7 +211,7 @@ QLabel* TForm1::fieldLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-QPushButton* TForm1::commandButton(const QString& name, const QString& caption, QWidget* parent)
+QPushButton* MainWindow::commandButton(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* button = named<SkinButton>(name, parent);
     button->setText(caption);
@@ -220,7 +220,7 @@ QPushButton* TForm1::commandButton(const QString& name, const QString& caption, 
     return button;
 }
 
-QRadioButton* TForm1::radioButton(const QString& name, const QString& caption, QWidget* parent)
+QRadioButton* MainWindow::radioButton(const QString& name, const QString& caption, QWidget* parent)
 {
     auto* button = named<QRadioButton>(name, parent);
     button->setText(caption);
@@ -228,7 +228,7 @@ QRadioButton* TForm1::radioButton(const QString& name, const QString& caption, Q
     return button;
 }
 
-SkinSpinEdit* TForm1::spin(const QString& name, double minimum, double maximum, double value, QWidget* parent)
+SkinSpinEdit* MainWindow::spin(const QString& name, double minimum, double maximum, double value, QWidget* parent)
 {
     auto* edit = named<SkinSpinEdit>(name, parent);
     edit->setFixedWidth(60);
@@ -237,12 +237,12 @@ SkinSpinEdit* TForm1::spin(const QString& name, double minimum, double maximum, 
     return edit;
 }
 
-SkinSpinEdit* TForm1::spin(const QString& name, const SpinRange& range, QWidget* parent)
+SkinSpinEdit* MainWindow::spin(const QString& name, const SpinRange& range, QWidget* parent)
 {
     return spin(name, range.minimum, range.maximum, range.defaultValue, parent);
 }
 
-NumericEdit* TForm1::numericEdit(const QString& name, double value, QWidget* parent)
+NumericEdit* MainWindow::numericEdit(const QString& name, double value, QWidget* parent)
 {
     auto* edit = named<NumericEdit>(name, parent);
     edit->setFixedWidth(80);
@@ -250,7 +250,7 @@ NumericEdit* TForm1::numericEdit(const QString& name, double value, QWidget* par
     return edit;
 }
 
-QWidget* TForm1::buildPrintPage()
+QWidget* MainWindow::buildPrintPage()
 {
     QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage1"), QStringLiteral("bsRibbonGroup1"), bsRibbonGroup1);
     QWidget* g = bsRibbonGroup1;
@@ -309,7 +309,7 @@ QWidget* TForm1::buildPrintPage()
     return page;
 }
 
-QWidget* TForm1::buildItemsPage()
+QWidget* MainWindow::buildItemsPage()
 {
     QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage2"), QStringLiteral("bsRibbonGroup3"), bsRibbonGroup3);
     QWidget* g = bsRibbonGroup3;
@@ -328,7 +328,7 @@ QWidget* TForm1::buildItemsPage()
     return page;
 }
 
-QWidget* TForm1::buildSettingsPage()
+QWidget* MainWindow::buildSettingsPage()
 {
     auto* page = named<QWidget>(QStringLiteral("bsRibbonPage3"), nullptr);
     QWidget* p = page;
@@ -376,7 +376,7 @@ QWidget* TForm1::buildSettingsPage()
     return page;
 }
 
-void TForm1::buildSheets()
+void MainWindow::buildSheets()
 {
     bsSkinPageControl1 = new QTabWidget(this);
     bsSkinPageControl1->setObjectName(QStringLiteral("bsSkinPageControl1"));
@@ -384,7 +384,7 @@ void TForm1::buildSheets()
 
     bsSkinTabSheet1 = new QWidget;
     bsSkinTabSheet1->setObjectName(QStringLiteral("bsSkinTabSheet1"));
-    DBGridEh2 = new TDBGridEh(bsSkinTabSheet1);
+    DBGridEh2 = new DataGrid(bsSkinTabSheet1);
     DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
     DBGridEh2->setQuery(ADOQuery_Temp);
     // Sixty caption columns, headed by their field names.
@@ -396,7 +396,7 @@ void TForm1::buildSheets()
 
     bsSkinTabSheet2 = new QWidget;
     bsSkinTabSheet2->setObjectName(QStringLiteral("bsSkinTabSheet2"));
-    DBGridEh1 = new TDBGridEh(bsSkinTabSheet2);
+    DBGridEh1 = new DataGrid(bsSkinTabSheet2);
     DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
     DBGridEh1->setQuery(ADOQuery1);
     auto* l2 = new QVBoxLayout(bsSkinTabSheet2);
@@ -407,7 +407,7 @@ void TForm1::buildSheets()
     bsSkinPageControl1->addTab(bsSkinTabSheet2, QStringLiteral("bsSkinTabSheet2"));
 }
 
-void TForm1::buildStatusBar()
+void MainWindow::buildStatusBar()
 {
     bsSkinStatusBar1 = new QStatusBar(this);
     bsSkinStatusBar1->setObjectName(QStringLiteral("bsSkinStatusBar1"));
@@ -419,7 +419,7 @@ void TForm1::buildStatusBar()
     setStatusBar(bsSkinStatusBar1);
 }
 
-void TForm1::wireHandlers()
+void MainWindow::wireHandlers()
 {
     connect(bsRibbon1, &Ribbon::pageChanged, this, Guard::wrap([this] { bsRibbon1ChangePage(); }));
     connect(bsRibbon1, &Ribbon::keyPress, this, [this](QChar& key) { Guard::run([&] { bsRibbon1KeyPress(key); }); });
@@ -429,7 +429,7 @@ void TForm1::wireHandlers()
     connect(Close2, &QAction::triggered, this, Guard::wrap([this] { Close2Click(); }));
     connect(Action1_Close, &QAction::triggered, this, Guard::wrap([this] { Action1_CloseExecute(); }));
 
-    connect(DBGridEh1, &TDBGridEh::inputRefused, this, Guard::wrap([this] { DBGridEh1InputRefused(); }));
+    connect(DBGridEh1, &DataGrid::inputRefused, this, Guard::wrap([this] { DBGridEh1InputRefused(); }));
     connect(bsSkinButton_Save, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_SaveClick(); }));
     connect(bsSkinButton2, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton2Click(); }));
     connect(bsSkinButton_Del, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_DelClick(); }));

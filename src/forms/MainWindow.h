@@ -21,19 +21,19 @@ class Query;
 class Ribbon;
 class SkinSpinEdit;
 struct SpinRange;
-class TDBGridEh;
+class DataGrid;
 class ValueComboBox;
 
 // The main window of a signed-in user. One class; its handlers live in files by concern:
-// Unit1_Shell (start-up, ribbon, File menu, exit), Unit1_AccountSets, Unit1_SalaryData, Unit1_Settings,
-// Unit1_Print.
-class TForm1 : public QMainWindow
+// MainWindow_Shell (start-up, ribbon, File menu, exit), MainWindow_AccountSets, MainWindow_SalaryData,
+// MainWindow_Settings, MainWindow_Print.
+class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // Builds the window and runs FormCreate; a start-up error is reported and the window still comes up.
-    explicit TForm1(QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Shows the window maximized and returns when it has closed or the application was told to quit.
     void showModal();
@@ -90,9 +90,9 @@ public:
     // The grid sheets, switched from the ribbon only.
     QTabWidget* bsSkinPageControl1;
     QWidget* bsSkinTabSheet1;
-    TDBGridEh* DBGridEh2;
+    DataGrid* DBGridEh2;
     QWidget* bsSkinTabSheet2;
-    TDBGridEh* DBGridEh1;
+    DataGrid* DBGridEh1;
 
     QStatusBar* bsSkinStatusBar1;
     ClockPane* RzClockStatus1;

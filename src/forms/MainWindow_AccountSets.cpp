@@ -16,7 +16,7 @@ namespace {
 constexpr int ItemColumns = 60;
 }
 
-void TForm1::bsSkinButton_SaveClick()
+void MainWindow::bsSkinButton_SaveClick()
 {
     // A caption row still being typed is not written yet, so it does not count.
     const int rows = ADOQuery_Temp->recordCount() - (ADOQuery_Temp->state() == Query::Insert ? 1 : 0);
@@ -42,12 +42,12 @@ void TForm1::bsSkinButton_SaveClick()
     bsRibbon1->setActivePage(bsRibbonPage1);
 }
 
-void TForm1::bsSkinButton2Click()
+void MainWindow::bsSkinButton2Click()
 {
     ADOQuery_Temp->deleteRecord();
 }
 
-void TForm1::bsSkinButton_DelClick()
+void MainWindow::bsSkinButton_DelClick()
 {
     if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资帐套？")) == MessageBox::Answer::Cancel)
         return;
@@ -58,17 +58,17 @@ void TForm1::bsSkinButton_DelClick()
     DBGridEh1->clearColumns();
 }
 
-void TForm1::ADOQuery_TempBeforePost(Query& query)
+void MainWindow::ADOQuery_TempBeforePost(Query& query)
 {
     query.setFieldValue(QStringLiteral("userid"), CurrentUser.EmployeeID);
 }
 
-void TForm1::RzComboBox_ZhangTaoChange()
+void MainWindow::RzComboBox_ZhangTaoChange()
 {
     BuildSalaryColumns();
 }
 
-void TForm1::LoadAccountSets()
+void MainWindow::LoadAccountSets()
 {
     const auto sets = AccountSets::load(CurrentUser.EmployeeID);
     RzComboBox_ZhangTao->clearItems();
@@ -78,12 +78,12 @@ void TForm1::LoadAccountSets()
     BuildSalaryColumns();
 }
 
-bool TForm1::AccountSetNameExists()
+bool MainWindow::AccountSetNameExists()
 {
     return AccountSets::nameExists(RzEdit_Company->text());
 }
 
-void TForm1::BuildSalaryColumns()
+void MainWindow::BuildSalaryColumns()
 {
     const auto columns = AccountSets::salaryColumns(RzComboBox_ZhangTao->Value());
     DBGridEh1->clearColumns();

@@ -15,7 +15,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-void TForm1::bsSkinButton_PrintClick()
+void MainWindow::bsSkinButton_PrintClick()
 {
     SlipSettings s;
     s.paperWidth = RzNumericEdit_PaperWidth->text();
@@ -54,7 +54,7 @@ void TForm1::bsSkinButton_PrintClick()
     frxReport1->ShowReport(true);
 }
 
-void TForm1::OpenItemTitles()
+void MainWindow::OpenItemTitles()
 {
     ADOQueryTitle->close();
     ADOQueryTitle->setConnectionString(DBConnectionString);

@@ -10,7 +10,7 @@
 
 #include <QScopeGuard>
 
-void TForm1::bsSkinButton_DelSalaryDataClick()
+void MainWindow::bsSkinButton_DelSalaryDataClick()
 {
     if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资数据？")) == MessageBox::Answer::Cancel)
         return;
@@ -23,7 +23,7 @@ void TForm1::bsSkinButton_DelSalaryDataClick()
     ADOQuery1->requery();
 }
 
-void TForm1::ADOQuery1BeforePost(Query& query)
+void MainWindow::ADOQuery1BeforePost(Query& query)
 {
     const QString id = RzComboBox_ZhangTao->Value();
     // A row without a set would be stored where no one can reach it again.
@@ -32,7 +32,7 @@ void TForm1::ADOQuery1BeforePost(Query& query)
     query.setFieldValue(QStringLiteral("ZhangTaoID"), id);
 }
 
-void TForm1::DBGridEh1InputRefused()
+void MainWindow::DBGridEh1InputRefused()
 {
     MessageBox::information(this, QStringLiteral("工资帐套已删除，工资数据已关闭：请重新启动程序后再录入工资数据。"));
 }

@@ -12,7 +12,7 @@
 
 using PrintSettingsStore::Setting;
 
-void TForm1::LoadPrintSettings()
+void MainWindow::LoadPrintSettings()
 {
     const int mode = PrintSettingsStore::load(CurrentUser.EmployeeID, [this](Setting setting, double value) {
         switch (setting) {
@@ -43,7 +43,7 @@ void TForm1::LoadPrintSettings()
         RzRadioButton_AreaName->setChecked(true);
 }
 
-void TForm1::bsSkinButton_SaveExClick()
+void MainWindow::bsSkinButton_SaveExClick()
 {
     PrintSettingsStore::Values v;
     if (RzRadioButton_AreaCol->isChecked())
@@ -66,13 +66,13 @@ void TForm1::bsSkinButton_SaveExClick()
     MessageBox::information(this, QStringLiteral("保存成功！"));
 }
 
-void TForm1::RzRadioButton_AreaColClick()
+void MainWindow::RzRadioButton_AreaColClick()
 {
     RzEdit_Area->setEnabled(false);
     bsSkinSpinEdit_Area->setEnabled(true);
 }
 
-void TForm1::RzRadioButton_AreaNameClick()
+void MainWindow::RzRadioButton_AreaNameClick()
 {
     RzEdit_Area->setEnabled(true);
     bsSkinSpinEdit_Area->setEnabled(false);

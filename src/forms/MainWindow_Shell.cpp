@@ -20,7 +20,7 @@
 #include <QTabWidget>
 #include <memory>
 
-void TForm1::FormCreate()
+void MainWindow::FormCreate()
 {
     bsSkinPageControl1->tabBar()->hide();
     bsSkinPageControl1->setCurrentIndex(1);
@@ -48,18 +48,18 @@ void TForm1::FormCreate()
     LoadAccountSets();
 }
 
-void TForm1::FormShow()
+void MainWindow::FormShow()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
     bsRibbon1->setFocus();
 }
 
-void TForm1::FormClose()
+void MainWindow::FormClose()
 {
     Action1_CloseExecute();
 }
 
-void TForm1::bsRibbon1KeyPress(QChar& key)
+void MainWindow::bsRibbon1KeyPress(QChar& key)
 {
     if (key == QLatin1Char('F') || key == QLatin1Char('f'))
         bsRibbon1->pressApplicationButton();
@@ -69,7 +69,7 @@ void TForm1::bsRibbon1KeyPress(QChar& key)
         bsRibbon1->setActivePage(bsRibbonPage2);
 }
 
-void TForm1::bsRibbon1ChangePage()
+void MainWindow::bsRibbon1ChangePage()
 {
     // "高级设置" leaves the sheet that was shown.
     QWidget* page = bsRibbon1->activePage();
@@ -79,24 +79,24 @@ void TForm1::bsRibbon1ChangePage()
         bsSkinPageControl1->setCurrentIndex(0);
 }
 
-void TForm1::Environmentoptions1Click()
+void MainWindow::Environmentoptions1Click()
 {
-    const std::unique_ptr<TSettingForm> setting(new TSettingForm);
+    const std::unique_ptr<ChangePasswordDialog> setting(new ChangePasswordDialog);
     execDialog(*setting);
 }
 
-void TForm1::Preference1Click()
+void MainWindow::Preference1Click()
 {
-    const std::unique_ptr<TAboutForm> about(new TAboutForm);
+    const std::unique_ptr<AboutDialog> about(new AboutDialog);
     execDialog(*about);
 }
 
-void TForm1::Close2Click()
+void MainWindow::Close2Click()
 {
     Action1_CloseExecute();
 }
 
-void TForm1::Action1_CloseExecute()
+void MainWindow::Action1_CloseExecute()
 {
     // Quitting asks nothing, so the salary row still being typed is written rather than lost; a refused
     // row is reported and the program ends all the same.
@@ -105,7 +105,7 @@ void TForm1::Action1_CloseExecute()
         terminateApplication();
 }
 
-void TForm1::showModal()
+void MainWindow::showModal()
 {
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
@@ -117,14 +117,14 @@ void TForm1::showModal()
     m_modalLoop = nullptr;
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
         Guard::run([this] { FormShow(); });
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     Guard::run([this] { FormClose(); });
     event->accept();

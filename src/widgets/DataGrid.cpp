@@ -23,7 +23,7 @@
 class GridSelectionModel : public QItemSelectionModel
 {
 public:
-    GridSelectionModel(QAbstractItemModel* model, TDBGridEh* grid)
+    GridSelectionModel(QAbstractItemModel* model, DataGrid* grid)
         : QItemSelectionModel(model, grid)
         , m_grid(grid)
     {
@@ -36,7 +36,7 @@ public:
     }
 
 private:
-    TDBGridEh* m_grid;
+    DataGrid* m_grid;
 };
 
 namespace {
@@ -49,14 +49,15 @@ struct ScopeExit
 
 } // namespace
 
-TDBGridEh::TDBGridEh(QWidget* parent)
+DataGrid::DataGrid(QWidget* parent)
     : QTableView(parent)
     , m_model(new DataGridModel(this))
     , m_titles(new GridTitleView(this))
     , m_indicator(new GridIndicatorView(this))
     , m_rowHighlightColor(204, 228, 247)
     , m_editActions(CutAction | CopyAction | PasteAction | DeleteAction | SelectAllAction)
-    , m_optionsEh(Fixed3D | HighlightFocus | ClearSelection | DialogFind | ColumnResize | ColumnMove | ExtendVertLines)
+    , m_gridOptions(Fixed3D | HighlightFocus | ClearSelection | DialogFind | ColumnResize | ColumnMove
+                    | ExtendVertLines)
 {
     setHorizontalHeader(m_titles);
     setVerticalHeader(m_indicator);
@@ -70,14 +71,14 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     setTabKeyNavigation(true);
     setWordWrap(false);
     m_titles->setSectionResizeMode(QHeaderView::Interactive);
-    setOptionsEh(m_optionsEh);
+    setGridOptions(m_gridOptions);
     applyFrame();
 
     connect(m_model, &DataGridModel::columnsChanged, this, [this] {
         applyColumnWidths();
         m_titles->titlesChanged();
     });
-    connect(m_model, &QAbstractItemModel::modelReset, this, &TDBGridEh::syncCurrentFromQuery);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::syncCurrentFromQuery);
     connect(m_titles, &QHeaderView::sectionResized, this,
             [this](int logical, int, int size) { m_model->setColumnWidth(logical, size); });
     // A new row the user never typed into goes away when the focus leaves the grid.
@@ -91,59 +92,59 @@ TDBGridEh::TDBGridEh(QWidget* parent)
     });
 }
 
-TDBGridEh::~TDBGridEh() = default;
+DataGrid::~DataGrid() = default;
 
-QString TDBGridEh::deleteRecordQuestion()
+QString DataGrid::deleteRecordQuestion()
 {
     return QStringLiteral("确认删除当前记录？");
 }
 
-QString TDBGridEh::clearRowsQuestion()
+QString DataGrid::clearRowsQuestion()
 {
     return QStringLiteral("确认清除选中的 %1 行数据？");
 }
 
-QString TDBGridEh::deleteRecordsQuestion()
+QString DataGrid::deleteRecordsQuestion()
 {
     return QStringLiteral("确认删除所有选中的记录？");
 }
 
-void TDBGridEh::setQuery(Query* query)
+void DataGrid::setQuery(Query* query)
 {
     if (Query* old = m_model->query())
         disconnect(old, nullptr, this, nullptr);
     m_model->setQuery(query);
     if (query)
-        connect(query, &Query::currentChanged, this, &TDBGridEh::syncCurrentFromQuery);
+        connect(query, &Query::currentChanged, this, &DataGrid::syncCurrentFromQuery);
     syncCurrentFromQuery();
 }
 
-Query* TDBGridEh::query() const
+Query* DataGrid::query() const
 {
     return m_model->query();
 }
 
-int TDBGridEh::columnCount() const
+int DataGrid::columnCount() const
 {
     return m_model->columnCount();
 }
 
-GridColumn TDBGridEh::column(int index) const
+GridColumn DataGrid::column(int index) const
 {
     return m_model->column(index);
 }
 
-void TDBGridEh::setColumn(int index, const GridColumn& column)
+void DataGrid::setColumn(int index, const GridColumn& column)
 {
     m_model->setColumn(index, column);
 }
 
-void TDBGridEh::addColumn(const GridColumn& column)
+void DataGrid::addColumn(const GridColumn& column)
 {
     m_model->addColumn(column);
 }
 
-void TDBGridEh::addColumn(const QString& fieldName, int width, const QString& title)
+void DataGrid::addColumn(const QString& fieldName, int width, const QString& title)
 {
     GridColumn c;
     // New columns take the look the grid's columns were given.
@@ -155,17 +156,17 @@ void TDBGridEh::addColumn(const QString& fieldName, int width, const QString& ti
     m_model->addColumn(c);
 }
 
-void TDBGridEh::clearColumns()
+void DataGrid::clearColumns()
 {
     m_model->setColumns({});
 }
 
-bool TDBGridEh::hasDefinedColumns() const
+bool DataGrid::hasDefinedColumns() const
 {
     return m_model->hasDefinedColumns();
 }
 
-void TDBGridEh::applyColumnWidths()
+void DataGrid::applyColumnWidths()
 {
     const QVector<GridColumn> columns = m_model->columns();
     for (int i = 0; i < columns.size() && i < m_titles->count(); ++i)
@@ -173,19 +174,19 @@ void TDBGridEh::applyColumnWidths()
             m_titles->resizeSection(i, columns[i].width);
 }
 
-void TDBGridEh::setFlat(bool flat)
+void DataGrid::setFlat(bool flat)
 {
     m_flat = flat;
     applyFrame();
 }
 
-void TDBGridEh::setCtl3D(bool ctl3D)
+void DataGrid::setCtl3D(bool ctl3D)
 {
     m_ctl3D = ctl3D;
     applyFrame();
 }
 
-void TDBGridEh::applyFrame()
+void DataGrid::applyFrame()
 {
     // A flat grid has a thin plain border; otherwise a sunken one when 3D, else plain.
     if (m_flat || !m_ctl3D) {
@@ -198,73 +199,73 @@ void TDBGridEh::applyFrame()
     }
 }
 
-QColor TDBGridEh::color() const
+QColor DataGrid::color() const
 {
     return palette().color(QPalette::Base);
 }
 
-void TDBGridEh::setColor(const QColor& color)
+void DataGrid::setColor(const QColor& color)
 {
     QPalette p = palette();
     p.setColor(QPalette::Base, color);
     setPalette(p);
 }
 
-int TDBGridEh::rowHeight() const
+int DataGrid::rowHeight() const
 {
     return m_indicator->defaultSectionSize();
 }
 
-void TDBGridEh::setRowHeight(int height)
+void DataGrid::setRowHeight(int height)
 {
     m_indicator->setMinimumSectionSize(qMin(height, m_indicator->minimumSectionSize()));
     m_indicator->setDefaultSectionSize(height);
 }
 
-int TDBGridEh::titleHeight() const
+int DataGrid::titleHeight() const
 {
     return m_titles->titleHeight();
 }
 
-void TDBGridEh::setTitleHeight(int height)
+void DataGrid::setTitleHeight(int height)
 {
     m_titles->setTitleHeight(height);
 }
 
-void TDBGridEh::setOddRowColor(const QColor& color)
+void DataGrid::setOddRowColor(const QColor& color)
 {
     m_oddRowColor = color;
     viewport()->update();
 }
 
-bool TDBGridEh::multiSelect() const
+bool DataGrid::multiSelect() const
 {
     return selectionMode() == ExtendedSelection;
 }
 
-void TDBGridEh::setMultiSelect(bool on)
+void DataGrid::setMultiSelect(bool on)
 {
     setSelectionMode(on ? ExtendedSelection : SingleSelection);
     if (!on && selectionModel() && currentIndex().isValid())
         selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
 }
 
-void TDBGridEh::setOptionsEh(OptionsEh options)
+void DataGrid::setGridOptions(GridOptions options)
 {
-    m_optionsEh = options;
+    m_gridOptions = options;
     m_titles->setFlat(!options.testFlag(Fixed3D));
     m_indicator->setFlat(!options.testFlag(Fixed3D));
     m_titles->setSectionResizeMode(options.testFlag(ColumnResize) ? QHeaderView::Interactive : QHeaderView::Fixed);
     viewport()->update();
 }
 
-bool TDBGridEh::canEdit() const
+bool DataGrid::canEdit() const
 {
     return m_model->isActive() && editTriggers() != NoEditTriggers;
 }
 
 // The row-leaving hook of the selection model.
-bool TDBGridEh::leaveRowFor(int row)
+bool DataGrid::leaveRowFor(int row)
 {
     Query* q = query();
     if (!m_model->isActive() || m_model->inBatch() || m_leaving || q->recNo() == row)
@@ -278,7 +279,7 @@ bool TDBGridEh::leaveRowFor(int row)
 }
 
 // The text in an open editor belongs to the row before it is written.
-bool TDBGridEh::commitEditor()
+bool DataGrid::commitEditor()
 {
     const QModelIndex index = currentIndex();
     auto* editor = qobject_cast<QLineEdit*>(indexWidget(index));
@@ -287,7 +288,7 @@ bool TDBGridEh::commitEditor()
     return Guard::run([&] { m_model->setValue(index.row(), index.column(), editor->text()); });
 }
 
-void TDBGridEh::syncCurrentFromQuery()
+void DataGrid::syncCurrentFromQuery()
 {
     if (!m_model->isActive() || m_model->inBatch() || m_leaving || m_model->columnCount() == 0)
         return;
@@ -299,30 +300,30 @@ void TDBGridEh::syncCurrentFromQuery()
     selectionModel()->setCurrentIndex(m_model->index(row, column), QItemSelectionModel::ClearAndSelect);
 }
 
-void TDBGridEh::updateRow(int row)
+void DataGrid::updateRow(int row)
 {
     if (row >= 0)
         viewport()->update(QRect(0, rowViewportPosition(row), viewport()->width(), rowHeight(row)));
 }
 
-void TDBGridEh::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+void DataGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
     if (current.isValid())
         m_lastColumn = current.column();
-    if (m_optionsEh.testFlag(RowHighlight) && current.row() != previous.row()) {
+    if (m_gridOptions.testFlag(RowHighlight) && current.row() != previous.row()) {
         updateRow(previous.row());
         updateRow(current.row());
     }
 }
 
-void TDBGridEh::startRowInEmptyGrid(int column)
+void DataGrid::startRowInEmptyGrid(int column)
 {
     m_lastColumn = qMax(0, column);
     Guard::run([&] { query()->append(); });
 }
 
-void TDBGridEh::appendRow()
+void DataGrid::appendRow()
 {
     Query* q = query();
     // A new row nobody typed into is already the row below the last.
@@ -331,7 +332,7 @@ void TDBGridEh::appendRow()
     Guard::run([&] { q->append(); });
 }
 
-void TDBGridEh::postPendingRow()
+void DataGrid::postPendingRow()
 {
     Query* q = query();
     if (!m_model->isActive() || !commitEditor())
@@ -342,14 +343,14 @@ void TDBGridEh::postPendingRow()
         q->post();
 }
 
-void TDBGridEh::discardUntouchedRow()
+void DataGrid::discardUntouchedRow()
 {
     Query* q = query();
     if (m_model->isActive() && q->state() == Query::Insert && !q->isModified())
         Guard::run([&] { q->cancel(); });
 }
 
-QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+QModelIndex DataGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = currentIndex();
     if (!current.isValid() || !canEdit())
@@ -370,7 +371,7 @@ QModelIndex TDBGridEh::moveCursor(CursorAction cursorAction, Qt::KeyboardModifie
     return QTableView::moveCursor(cursorAction, modifiers);
 }
 
-void TDBGridEh::keyPressEvent(QKeyEvent* event)
+void DataGrid::keyPressEvent(QKeyEvent* event)
 {
     const auto handled = [event] { event->accept(); };
     if (event->matches(QKeySequence::Copy) && m_editActions.testFlag(CopyAction))
@@ -404,7 +405,7 @@ void TDBGridEh::keyPressEvent(QKeyEvent* event)
     QTableView::keyPressEvent(event);
 }
 
-void TDBGridEh::mousePressEvent(QMouseEvent* event)
+void DataGrid::mousePressEvent(QMouseEvent* event)
 {
     if (canEdit() && m_model->rowCount() == 0 && m_model->columnCount() > 0) {
         const int column = columnAt(event->position().toPoint().x());
@@ -420,10 +421,10 @@ void TDBGridEh::mousePressEvent(QMouseEvent* event)
     QTableView::mousePressEvent(event);
 }
 
-void TDBGridEh::paintEvent(QPaintEvent* event)
+void DataGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
-    if (!m_optionsEh.testFlag(ExtendVertLines) || !showGrid() || m_model->columnCount() == 0)
+    if (!m_gridOptions.testFlag(ExtendVertLines) || !showGrid() || m_model->columnCount() == 0)
         return;
     const int rows = m_model->rowCount();
     const int top = rows > 0 ? rowViewportPosition(rows - 1) + rowHeight(rows - 1) : 0;
@@ -442,7 +443,7 @@ void TDBGridEh::paintEvent(QPaintEvent* event)
 }
 
 // Selected cells grouped by row, rows ascending, columns in the order shown.
-QVector<QPair<int, QVector<int>>> TDBGridEh::selectedCellsByRow() const
+QVector<QPair<int, QVector<int>>> DataGrid::selectedCellsByRow() const
 {
     std::map<int, QVector<int>> rows;
     for (const QItemSelectionRange& range : selectionModel()->selection())
@@ -462,7 +463,7 @@ QVector<QPair<int, QVector<int>>> TDBGridEh::selectedCellsByRow() const
     return out;
 }
 
-QString TDBGridEh::selectionText() const
+QString DataGrid::selectionText() const
 {
     QVector<QPair<int, QVector<int>>> cells = selectedCellsByRow();
     if (cells.isEmpty() && currentIndex().isValid())
@@ -486,14 +487,14 @@ QString TDBGridEh::selectionText() const
     return formatClipboardTable(table);
 }
 
-void TDBGridEh::copyToClipboard()
+void DataGrid::copyToClipboard()
 {
     if (!m_model->isActive() || m_model->rowCount() == 0)
         return;
     QGuiApplication::clipboard()->setText(selectionText());
 }
 
-void TDBGridEh::cutToClipboard()
+void DataGrid::cutToClipboard()
 {
     if (!canEdit() || m_model->rowCount() == 0)
         return;
@@ -501,7 +502,7 @@ void TDBGridEh::cutToClipboard()
     clearSelectedCells();
 }
 
-void TDBGridEh::clearSelectedCells()
+void DataGrid::clearSelectedCells()
 {
     if (!canEdit() || m_model->rowCount() == 0)
         return;
@@ -533,18 +534,18 @@ void TDBGridEh::clearSelectedCells()
     });
 }
 
-void TDBGridEh::selectAllCells()
+void DataGrid::selectAllCells()
 {
     if (m_model->rowCount() > 0)
         selectAll();
 }
 
-void TDBGridEh::pasteFromClipboard()
+void DataGrid::pasteFromClipboard()
 {
     pasteText(QGuiApplication::clipboard()->text());
 }
 
-void TDBGridEh::pasteText(const QString& text)
+void DataGrid::pasteText(const QString& text)
 {
     if (!m_model->isActive() && query())
         emit inputRefused();
@@ -558,7 +559,7 @@ void TDBGridEh::pasteText(const QString& text)
     Guard::run([&] { writeRows(count, rowAt); });
 }
 
-TDBGridEh::RowWrites TDBGridEh::pasteWrites(const QVector<QStringList>& table, int& count) const
+DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int& count) const
 {
     const QVector<QPair<int, QVector<int>>> selected = selectedCellsByRow();
     int selectedCount = 0;
@@ -602,7 +603,7 @@ TDBGridEh::RowWrites TDBGridEh::pasteWrites(const QVector<QStringList>& table, i
 }
 
 // Many rows changed in one go: the view hears of them once, at the end, also when the work fails.
-void TDBGridEh::batched(const std::function<void()>& work)
+void DataGrid::batched(const std::function<void()>& work)
 {
     m_model->beginBatch();
     setUpdatesEnabled(false);
@@ -620,7 +621,7 @@ namespace {
 constexpr int LongWrite = 2000; // rows
 }
 
-void TDBGridEh::writeRows(int count, const RowWrites& rowAt)
+void DataGrid::writeRows(int count, const RowWrites& rowAt)
 {
     Query* q = query();
     // A long paste shows how far it got and can be stopped; the rows written so far stay.
@@ -652,7 +653,7 @@ void TDBGridEh::writeRows(int count, const RowWrites& rowAt)
     });
 }
 
-void TDBGridEh::deleteSelectedRows()
+void DataGrid::deleteSelectedRows()
 {
     if (!canEdit() || m_model->rowCount() == 0)
         return;

@@ -14,7 +14,7 @@ class Query;
 // when the user leaves it, paste of spreadsheet blocks, cut/copy/clear, deleting rows with Ctrl+Delete.
 // Every action runs inside the handler guard: a failure is reported once and the row that failed stays
 // current, still being edited.
-class TDBGridEh : public QTableView
+class DataGrid : public QTableView
 {
     Q_OBJECT
     Q_PROPERTY(int tag READ tag WRITE setTag)
@@ -30,7 +30,7 @@ public:
     Q_DECLARE_FLAGS(EditActions, EditAction)
     Q_FLAG(EditActions)
 
-    enum OptionEh
+    enum GridOption
     {
         Fixed3D = 0x1, // titles and indicator raised rather than flat
         HighlightFocus = 0x2,
@@ -41,11 +41,11 @@ public:
         ColumnMove = 0x40, // kept for completeness: columns stay where the program put them
         ExtendVertLines = 0x80, // column lines run on below the last row
     };
-    Q_DECLARE_FLAGS(OptionsEh, OptionEh)
-    Q_FLAG(OptionsEh)
+    Q_DECLARE_FLAGS(GridOptions, GridOption)
+    Q_FLAG(GridOptions)
 
-    explicit TDBGridEh(QWidget* parent = nullptr);
-    ~TDBGridEh() override;
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
 
     void setQuery(Query* query);
     Query* query() const;
@@ -81,8 +81,8 @@ public:
     void setEditActions(EditActions actions) { m_editActions = actions; }
     bool multiSelect() const;
     void setMultiSelect(bool on);
-    OptionsEh optionsEh() const { return m_optionsEh; }
-    void setOptionsEh(OptionsEh options);
+    GridOptions gridOptions() const { return m_gridOptions; }
+    void setGridOptions(GridOptions options);
     int tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
 
@@ -153,11 +153,11 @@ private:
     QColor m_oddRowColor;
     QColor m_rowHighlightColor;
     EditActions m_editActions;
-    OptionsEh m_optionsEh;
+    GridOptions m_gridOptions;
     int m_tag = 0;
     bool m_leaving = false;
     int m_lastColumn = 0;
 };
 
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridEh::EditActions)
-Q_DECLARE_OPERATORS_FOR_FLAGS(TDBGridEh::OptionsEh)
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataGrid::EditActions)
+Q_DECLARE_OPERATORS_FOR_FLAGS(DataGrid::GridOptions)

@@ -6,7 +6,7 @@
 
 #include <QLineEdit>
 
-GridDelegate::GridDelegate(TDBGridEh* grid)
+GridDelegate::GridDelegate(DataGrid* grid)
     : QStyledItemDelegate(grid)
     , m_grid(grid)
 {
@@ -27,7 +27,7 @@ void GridDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelInd
     QStyledItemDelegate::initStyleOption(option, index);
     if (option->state & QStyle::State_Selected)
         return;
-    if (m_grid->optionsEh().testFlag(TDBGridEh::RowHighlight) && index.row() == m_grid->currentIndex().row())
+    if (m_grid->gridOptions().testFlag(DataGrid::RowHighlight) && index.row() == m_grid->currentIndex().row())
         option->backgroundBrush = m_grid->rowHighlightColor();
     else if (m_grid->oddRowColor().isValid() && index.row() % 2 == 0)
         // Odd rows counted from one: the first, third, fifth...

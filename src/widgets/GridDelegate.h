@@ -2,14 +2,14 @@
 
 #include <QStyledItemDelegate>
 
-class TDBGridEh;
+class DataGrid;
 
 // Cells of a data grid: row colours and a line editor that holds a text field to its width.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
 public:
-    explicit GridDelegate(TDBGridEh* grid);
+    explicit GridDelegate(DataGrid* grid);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
@@ -17,5 +17,5 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    TDBGridEh* m_grid;
+    DataGrid* m_grid;
 };

@@ -15,8 +15,8 @@ void ApplyGridStyle(QWidget* form, int rowHeight, int titleHeight, bool multiSel
     titleFont.setPointSize(11);
     // (The title charset of the original look has no counterpart in Qt fonts.)
 
-    for (TDBGridEh* grid : form->findChildren<TDBGridEh*>()) {
-        TBridgingClass::installOn(grid);
+    for (DataGrid* grid : form->findChildren<DataGrid*>()) {
+        GridWheelBlocker::installOn(grid);
 
         grid->setFlat(true);
         grid->setColor(Qt::white);
@@ -26,10 +26,10 @@ void ApplyGridStyle(QWidget* form, int rowHeight, int titleHeight, bool multiSel
         // Tag 2 marks a grid that keeps its own odd-row colour.
         if (grid->tag() != 2)
             grid->setOddRowColor(oddRow);
-        grid->setEditActions(grid->editActions() | TDBGridEh::CopyAction | TDBGridEh::SelectAllAction);
+        grid->setEditActions(grid->editActions() | DataGrid::CopyAction | DataGrid::SelectAllAction);
         grid->setMultiSelect(multiSelect);
-        grid->setOptionsEh((grid->optionsEh() | TDBGridEh::RowHighlight)
-                           & ~(TDBGridEh::Fixed3D | TDBGridEh::ExtendVertLines));
+        grid->setGridOptions((grid->gridOptions() | DataGrid::RowHighlight)
+                             & ~(DataGrid::Fixed3D | DataGrid::ExtendVertLines));
 
         for (int i = 0; i < grid->columnCount(); ++i) {
             GridColumn c = grid->column(i);

@@ -6,17 +6,17 @@
 #include <QScrollBar>
 #include <QTableView>
 
-TBridgingClass::TBridgingClass(QWidget* grid)
+GridWheelBlocker::GridWheelBlocker(QWidget* grid)
     : QObject(grid)
 {
     setObjectName(QStringLiteral("GridWheelFilter"));
 }
 
-TBridgingClass* TBridgingClass::installOn(QWidget* grid)
+GridWheelBlocker* GridWheelBlocker::installOn(QWidget* grid)
 {
-    if (auto* existing = grid->findChild<TBridgingClass*>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto* existing = grid->findChild<GridWheelBlocker*>(QString(), Qt::FindDirectChildrenOnly))
         return existing;
-    auto* filter = new TBridgingClass(grid);
+    auto* filter = new GridWheelBlocker(grid);
     QList<QWidget*> targets{ grid };
     if (auto* area = qobject_cast<QAbstractScrollArea*>(grid))
         targets << area->viewport() << area->verticalScrollBar() << area->horizontalScrollBar();
@@ -29,7 +29,7 @@ TBridgingClass* TBridgingClass::installOn(QWidget* grid)
     return filter;
 }
 
-bool TBridgingClass::GridWindowProcFilter(QEvent* event)
+bool GridWheelBlocker::dropsEvent(QEvent* event)
 {
     if (event->type() != QEvent::Wheel)
         return false;
@@ -38,7 +38,7 @@ bool TBridgingClass::GridWindowProcFilter(QEvent* event)
     return true;
 }
 
-bool TBridgingClass::eventFilter(QObject*, QEvent* event)
+bool GridWheelBlocker::eventFilter(QObject*, QEvent* event)
 {
-    return GridWindowProcFilter(event);
+    return dropsEvent(event);
 }

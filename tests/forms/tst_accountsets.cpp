@@ -59,7 +59,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, message);
         AccountSets::save("taken", "99", {});
-        TForm1 form;
+        MainWindow form;
         if (writtenRows)
             form.DBGridEh2->pasteText(QStringLiteral("姓名\t部门\n").repeated(writtenRows));
         if (typing) {
@@ -75,7 +75,7 @@ private slots:
 
     void saveStoresTheSetAndShowsIt()
     {
-        TForm1 form;
+        MainWindow form;
         form.bsRibbon1->setActivePage(form.bsRibbonPage2);
         // Captions under item1, item2 and item4; a caption of blanks counts.
         form.DBGridEh2->pasteText(QStringLiteral("姓名\t部门\t\t实发工资\t \n"));
@@ -103,7 +103,7 @@ private slots:
         AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
         AccountSets::save("other", "5", {});
         AccountSets::save("B", "17", { { 0, 70, "item1", "b" }, { 1, 70, "item2", "c" } });
-        TForm1 form;
+        MainWindow form;
         QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList({ "B", "A" }));
         QCOMPARE(form.RzComboBox_ZhangTao->Value(), QStringLiteral("3"));
         QCOMPARE(form.DBGridEh1->columnCount(), 2);
@@ -112,7 +112,7 @@ private slots:
     void deleteAskedAndAbandoned()
     {
         AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
-        TForm1 form;
+        MainWindow form;
         m_boxes->answerAll(MessageBox::Answer::Cancel);
         form.bsSkinButton_Del->click();
         QCOMPARE(m_boxes->texts(), QStringList{ "确认删除当前工资帐套？" });
@@ -126,7 +126,7 @@ private slots:
         const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "b" } });
         m_db->exec(
             QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', %1), ('y', %2)").arg(a).arg(b));
-        TForm1 form;
+        MainWindow form;
         form.bsSkinButton_Del->click(); // B is shown
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(m_db->count("Paystrip_Order"), 1);
@@ -145,7 +145,7 @@ private slots:
 
     void throwingAwayTheCaptionRow()
     {
-        TForm1 form;
+        MainWindow form;
         form.bsSkinButton2->click();
         QCOMPARE(m_boxes->texts(), QStringList{ "Cannot perform this operation on an empty dataset" });
         form.DBGridEh2->pasteText("a\tb\n");
@@ -158,7 +158,7 @@ private slots:
     {
         const int a = AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
         m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('earlier run', %1)").arg(a));
-        TForm1 form;
+        MainWindow form;
         QCOMPARE(form.ADOQuery1->recordCount(), 0); // rows of earlier runs never show
         form.DBGridEh1->pasteText(QStringLiteral("张三\t100\r\n李四\t200\r\n"));
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 3);
@@ -185,7 +185,7 @@ private slots:
 
     void salaryRowWithoutASetIsRefused()
     {
-        TForm1 form; // no set at all
+        MainWindow form; // no set at all
         form.DBGridEh1->pasteText(QStringLiteral("张三\t100\n"));
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY(m_boxes->texts().first().contains(QStringLiteral("选择帐套")));
@@ -199,7 +199,7 @@ private slots:
         AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
         const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "b" } });
         m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', 1)"));
-        TForm1 form;
+        MainWindow form;
         form.bsSkinButton_Del->click();
         QCOMPARE(m_db->count("SalaryZhangTao", QStringLiteral("IndexID=%1").arg(b)), 0);
         form.RzComboBox_ZhangTao->setText("A");
@@ -217,7 +217,7 @@ private slots:
     void quittingWritesTheRowBeingTyped()
     {
         AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" } });
-        TForm1 form;
+        MainWindow form;
         int quits = 0;
         form.terminateApplication = [&] { ++quits; };
         form.ADOQuery1->append();
@@ -231,7 +231,7 @@ private slots:
     void printPreviewShowsOneSlipPerRow()
     {
         AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
-        TForm1 form;
+        MainWindow form;
         form.DBGridEh1->pasteText(QStringLiteral("张三\t100\n李四\t200\n王五\t300\n"));
         form.frxReport1->PreviewOptions().modal = false;
         form.bsSkinButton_Print->click();

@@ -32,7 +32,7 @@ private slots:
 
     void defaultsWithoutStoredRow()
     {
-        TForm1 form;
+        MainWindow form;
         QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("8"));
         QCOMPARE(form.bsSkinSpinEdit_FontSize->text(), QStringLiteral("9"));
         QCOMPARE(form.bsSkinSpinEdit_Width->text(), QStringLiteral("70"));
@@ -68,7 +68,7 @@ private slots:
         v.width = "70", v.year = "2014", v.month = "2", v.area = "3", v.fontSize = "9", v.left = "20";
         v.col = "8", v.height = "20", v.paperWidth = "241", v.paperHeight = "93", v.areaType = mode;
         PrintSettingsStore::save("17", v);
-        TForm1 form;
+        MainWindow form;
         QCOMPARE(form.RzRadioButton_AreaCol->isChecked(), byColumn);
         QCOMPARE(form.RzRadioButton_AreaName->isChecked(), byName);
         QCOMPARE(form.RzEdit_Area->isEnabled(), !byColumn);
@@ -81,7 +81,7 @@ private slots:
         m_db->exec("insert into Paystrip_LogItem(userid, PrintWidth, PrintName, PrintArea, PrintAreaType, "
                    "PrintFontSize, PrintLeft, PrintCol, PrintHeight, PaperWidth, PaperHeight) "
                    "values(17, 200, 61, 0, 0, 3, 21, 50, 25, 300, 120)");
-        TForm1 form;
+        MainWindow form;
         QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("20"));
         QCOMPARE(form.bsSkinSpinEdit_FontSize->text(), QStringLiteral("5"));
         QCOMPARE(form.bsSkinSpinEdit_Width->text(), QStringLiteral("100"));
@@ -95,7 +95,7 @@ private slots:
     void saveStoresOneRowAndTheNextStartRestoresIt()
     {
         {
-            TForm1 form;
+            MainWindow form;
             form.bsSkinSpinEdit_Col->setValue(6);
             form.bsSkinSpinEdit_Year->setValue(2020);
             form.RzNumericEdit_NameTop->setValue(30);
@@ -110,7 +110,7 @@ private slots:
                               "PrintYear from Paystrip_LogItem")
                      .toString(),
                  QStringLiteral("real,6,2,2020"));
-        TForm1 form;
+        MainWindow form;
         QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("6"));
         QVERIFY(form.RzRadioButton_AreaName->isChecked());
         // Year, month, the offsets and the department name always start afresh.
@@ -123,14 +123,14 @@ private slots:
     void largePaperSizesSurviveTheRoundTrip()
     {
         {
-            TForm1 form;
+            MainWindow form;
             form.RzNumericEdit_PaperWidth->setValue(1200);
             form.RzNumericEdit_PaperHeight->setValue(-5);
             QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("1,200"));
             form.bsSkinButton_SaveEx->click();
         }
         m_boxes->clear();
-        TForm1 form;
+        MainWindow form;
         QVERIFY(m_boxes->shown().isEmpty());
         QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("1,200"));
         QCOMPARE(form.RzNumericEdit_PaperHeight->text(), QStringLiteral("(5)"));
@@ -141,7 +141,7 @@ private slots:
         m_db->exec("insert into Paystrip_LogItem(userid, PrintWidth, PrintName, PrintArea, PrintAreaType, "
                    "PrintFontSize, PrintLeft, PrintCol, PrintHeight, PaperWidth, PaperHeight) "
                    "values(17, 90, 1, 2, 1, 9, 20, 4, 20, '1,000', 93)");
-        TForm1 form;
+        MainWindow form;
         QCOMPARE(m_boxes->texts(), QStringList({ "Could not convert variant of type (String) into type (Double)" }));
         QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("4")); // set before the bad value
         QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("241"));
@@ -150,7 +150,7 @@ private slots:
 
     void failedSaveSaysNoSuccessAndKeepsTheStoredRow()
     {
-        TForm1 form;
+        MainWindow form;
         form.bsSkinButton_SaveEx->click();
         m_db->exec("CREATE TRIGGER refuse BEFORE INSERT ON Paystrip_LogItem BEGIN SELECT RAISE(ABORT, 'full'); END");
         m_boxes->clear();

@@ -30,7 +30,7 @@ const QString WrongPassword = QStringLiteral("您输入的密码有错误！");
 const QString Disabled = QStringLiteral("真抱歉，您的帐号现在处于禁用状态！若想开通此帐号，请与系统管理员联系。");
 
 // The dialog with the main window and the program's end replaced by counters, so nothing blocks.
-class LoginUnderTest : public TFormLogin
+class LoginUnderTest : public LoginDialog
 {
 public:
     int mainWindows = 0;
@@ -53,7 +53,7 @@ class TestLogin : public QObject
     Q_OBJECT
 
     QTemporaryDir m_home;
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<Database> m_dm;
     std::unique_ptr<TempDatabase> m_db;
 
     QString iniPath() const { return m_home.filePath(QStringLiteral("LoginInfo.ini")); }
@@ -124,7 +124,7 @@ private slots:
     void initTestCase()
     {
         qputenv("HOME", m_home.path().toLocal8Bit());
-        m_dm = std::make_unique<TDM>();
+        m_dm = std::make_unique<Database>();
     }
 
     void init()

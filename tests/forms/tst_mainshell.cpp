@@ -53,8 +53,8 @@ private slots:
 
 private:
     // A window whose "terminate the application" only counts.
-    std::unique_ptr<TForm1> makeForm();
-    void showWithRibbonFocus(TForm1& form);
+    std::unique_ptr<MainWindow> makeForm();
+    void showWithRibbonFocus(MainWindow& form);
 
     std::unique_ptr<TempDatabase> m_db;
     std::unique_ptr<MessageBox::ScopedAnswerer> m_boxes;
@@ -77,14 +77,14 @@ void TestMainShell::cleanup()
     resetSignIn();
 }
 
-std::unique_ptr<TForm1> TestMainShell::makeForm()
+std::unique_ptr<MainWindow> TestMainShell::makeForm()
 {
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<MainWindow>();
     form->terminateApplication = [this] { ++m_terminated; };
     return form;
 }
 
-void TestMainShell::showWithRibbonFocus(TForm1& form)
+void TestMainShell::showWithRibbonFocus(MainWindow& form)
 {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -304,10 +304,10 @@ void TestMainShell::showModalReturnsWhenClosed()
 void TestMainShell::aboutBoxFreshEachTime()
 {
     auto form = makeForm();
-    QList<QPointer<TAboutForm>> boxes;
+    QList<QPointer<AboutDialog>> boxes;
     auto closeNext = [&](bool byOk) {
         QTimer::singleShot(0, this, [&boxes, byOk] {
-            auto* box = qobject_cast<TAboutForm*>(QApplication::activeModalWidget());
+            auto* box = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
             if (!box)
                 return;
             QVERIFY(box->parent() == nullptr);
@@ -329,7 +329,7 @@ void TestMainShell::aboutBoxFreshEachTime()
     QVERIFY(boxes[0].isNull() && boxes[1].isNull());
     QCOMPARE(m_boxes->texts(), QStringList());
 
-    TAboutForm about;
+    AboutDialog about;
     QCOMPARE(about.windowTitle(), QStringLiteral("关于 澜栖工资打印系统"));
     QCOMPARE(about.size(), QSize(362, 277));
     QCOMPARE(about.bsSkinVistaGlowLabel1->text(), QStringLiteral("澜栖工资打印系统"));
@@ -340,10 +340,10 @@ void TestMainShell::aboutBoxFreshEachTime()
 void TestMainShell::passwordDialogFromFileMenu()
 {
     auto form = makeForm();
-    QPointer<TSettingForm> shown;
+    QPointer<ChangePasswordDialog> shown;
     bool found = false;
     QTimer::singleShot(0, this, [&] {
-        shown = qobject_cast<TSettingForm*>(QApplication::activeModalWidget());
+        shown = qobject_cast<ChangePasswordDialog*>(QApplication::activeModalWidget());
         if (!shown)
             return;
         found = true;

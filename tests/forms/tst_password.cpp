@@ -25,7 +25,7 @@ class TestPassword : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TDM> m_dm;
+    std::unique_ptr<Database> m_dm;
     std::unique_ptr<TempDatabase> m_db;
 
     QString storedDigest(const QString& userId) const
@@ -41,7 +41,7 @@ class TestPassword : public QObject
     static void confirm(QWidget* d) { d->findChild<QPushButton*>("bsSkinButton1")->click(); }
 
 private slots:
-    void initTestCase() { m_dm = std::make_unique<TDM>(); }
+    void initTestCase() { m_dm = std::make_unique<Database>(); }
 
     void init()
     {
@@ -59,7 +59,7 @@ private slots:
 
     void layout()
     {
-        TSettingForm d;
+        ChangePasswordDialog d;
         QCOMPARE(d.windowTitle(), QStringLiteral("关于 澜栖工资打印系统"));
         QCOMPARE(d.size(), QSize(362, 277));
         QVERIFY(!(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QString, fresh);
         QFETCH(QString, again);
         QFETCH(QString, message);
-        TSettingForm d;
+        ChangePasswordDialog d;
         fill(&d, old, fresh, again);
         MessageBox::ScopedAnswerer answers;
         confirm(&d);
@@ -156,7 +156,7 @@ private slots:
     void noRowIsAFailure()
     {
         signInAs("demo", "99", "old");
-        TSettingForm d;
+        ChangePasswordDialog d;
         fill(&d, "old", "new", "new");
         MessageBox::ScopedAnswerer answers;
         confirm(&d);
@@ -167,7 +167,7 @@ private slots:
 
     void twoChangesInOneDialog()
     {
-        TSettingForm d;
+        ChangePasswordDialog d;
         MessageBox::ScopedAnswerer answers;
         fill(&d, "old", "one", "one");
         confirm(&d);
@@ -182,7 +182,7 @@ private slots:
     void everyRowOfTheEmployeeChanges()
     {
         m_db->addUser("demo2", "Demo again", "7", "x");
-        TSettingForm d;
+        ChangePasswordDialog d;
         fill(&d, "old", "new", "new");
         MessageBox::ScopedAnswerer answers;
         confirm(&d);
@@ -192,7 +192,7 @@ private slots:
     void databaseErrorKeepsTheOldDigest()
     {
         m_db->exec("create trigger refuse before update on UserInfo begin select raise(abort, 'locked'); end");
-        TSettingForm d;
+        ChangePasswordDialog d;
         fill(&d, "old", "new", "new");
         MessageBox::ScopedAnswerer answers;
         confirm(&d);
@@ -205,7 +205,7 @@ private slots:
     // Enter presses the button that has the focus; in an edit it presses nothing.
     void enterPressesOnlyTheFocusedButton()
     {
-        TSettingForm d;
+        ChangePasswordDialog d;
         d.show();
         QVERIFY(QTest::qWaitForWindowActive(&d));
         MessageBox::ScopedAnswerer answers;
@@ -217,7 +217,7 @@ private slots:
 
     void cancelClosesWithoutWriting()
     {
-        TSettingForm d;
+        ChangePasswordDialog d;
         d.show();
         fill(&d, "old", "new", "new");
         MessageBox::ScopedAnswerer answers;

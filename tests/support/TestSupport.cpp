@@ -68,12 +68,12 @@ int TempDatabase::count(const QString& table, const QString& where) const
 
 void resetSignIn()
 {
-    CurrentUser = TUserInfo();
+    CurrentUser = SignInContext();
 }
 
 void signInAs(const QString& userId, const QString& employeeId, const QString& password)
 {
-    CurrentUser = TUserInfo();
+    CurrentUser = SignInContext();
     CurrentUser.UserID = userId;
     CurrentUser.EmployeeID = employeeId;
     CurrentUser.MDPassword = DigestPassword(password);

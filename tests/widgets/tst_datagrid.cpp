@@ -29,7 +29,7 @@ private:
     std::unique_ptr<TempDatabase> m_db;
     std::unique_ptr<Query> m_query;
     std::unique_ptr<QWidget> m_form;
-    TDBGridEh* m_grid = nullptr;
+    DataGrid* m_grid = nullptr;
     QLineEdit* m_other = nullptr;
 
     void showForm()
@@ -140,7 +140,7 @@ private slots:
         m_query = std::make_unique<Query>();
         m_form = std::make_unique<QWidget>();
         auto* layout = new QVBoxLayout(m_form.get());
-        m_grid = new TDBGridEh(m_form.get());
+        m_grid = new DataGrid(m_form.get());
         m_other = new QLineEdit(m_form.get());
         layout->addWidget(m_grid);
         layout->addWidget(m_other);
@@ -241,10 +241,10 @@ private slots:
         QTest::addColumn<QString>("question");
         QTest::addColumn<Table>("left");
         const Table all{ { "a", "1", "" }, { "b", "2", "" }, { "c", "3", "" } };
-        QTest::newRow("rows, OK") << QList<int>{ 0, 2 } << true << TDBGridEh::deleteRecordsQuestion()
+        QTest::newRow("rows, OK") << QList<int>{ 0, 2 } << true << DataGrid::deleteRecordsQuestion()
                                   << Table{ { "b", "2", "" } };
-        QTest::newRow("rows, Cancel") << QList<int>{ 0, 2 } << false << TDBGridEh::deleteRecordsQuestion() << all;
-        QTest::newRow("current row, OK") << QList<int>{} << true << TDBGridEh::deleteRecordQuestion()
+        QTest::newRow("rows, Cancel") << QList<int>{ 0, 2 } << false << DataGrid::deleteRecordsQuestion() << all;
+        QTest::newRow("current row, OK") << QList<int>{} << true << DataGrid::deleteRecordQuestion()
                                          << Table{ { "a", "1", "" }, { "c", "3", "" } };
     }
     void deleteKeyAsksFirst()
@@ -443,7 +443,7 @@ private slots:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("a\tb\r\nd\te\r\n"));
 
         QTest::keyClick(m_grid, Qt::Key_Delete);
-        QCOMPARE(answers.texts(), QStringList{ TDBGridEh::clearRowsQuestion().arg(2) });
+        QCOMPARE(answers.texts(), QStringList{ DataGrid::clearRowsQuestion().arg(2) });
         QCOMPARE(storedSalaryRows(), (Table{ { "", "", "c" }, { "", "", "f" } }));
         QCOMPARE(m_db->count("paystrip_main", "item1 is null"), 2);
 
@@ -477,7 +477,7 @@ private slots:
 
         answers.answerAll(MessageBox::Answer::Ok);
         QTest::keyClick(m_grid, Qt::Key_Delete);
-        QCOMPARE(answers.texts().last(), TDBGridEh::clearRowsQuestion().arg(2));
+        QCOMPARE(answers.texts().last(), DataGrid::clearRowsQuestion().arg(2));
         QCOMPARE(storedSalaryRows(), (Table{ { "", "", "" }, { "", "", "" } }));
         QCOMPARE(m_db->count("paystrip_main"), 2);
     }
@@ -487,7 +487,7 @@ private slots:
         MessageBox::ScopedAnswerer answers;
         openSalary(false);
         showForm();
-        QSignalSpy refused(m_grid, &TDBGridEh::inputRefused);
+        QSignalSpy refused(m_grid, &DataGrid::inputRefused);
         QCOMPARE(m_grid->model()->columnCount(), 3);
         QCOMPARE(m_grid->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("基本工资"));
         type("abc");

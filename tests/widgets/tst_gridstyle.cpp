@@ -44,9 +44,9 @@ private:
     std::unique_ptr<QWidget> m_form;
 
     // A grid over 100 salary rows with three item columns.
-    TDBGridEh* addSalaryGrid(QWidget* parent)
+    DataGrid* addSalaryGrid(QWidget* parent)
     {
-        auto* grid = new TDBGridEh(parent);
+        auto* grid = new DataGrid(parent);
         parent->layout()->addWidget(grid);
         grid->setQuery(m_query.get());
         grid->addColumn("item1", 45, QStringLiteral("姓名"));
@@ -86,13 +86,13 @@ private slots:
 
     void everyGridOfTheFormGetsTheLook()
     {
-        TDBGridEh* salary = addSalaryGrid(m_form.get());
-        salary->setEditActions(TDBGridEh::CutAction | TDBGridEh::PasteAction);
+        DataGrid* salary = addSalaryGrid(m_form.get());
+        salary->setEditActions(DataGrid::CutAction | DataGrid::PasteAction);
         // A grid further down the form's widgets, with no column and no query, and Tag 2.
         auto* panel = new QWidget(m_form.get());
         panel->setLayout(new QVBoxLayout);
         m_form->layout()->addWidget(panel);
-        auto* keepsColour = new TDBGridEh(panel);
+        auto* keepsColour = new DataGrid(panel);
         panel->layout()->addWidget(keepsColour);
         keepsColour->setTag(2);
         keepsColour->setOddRowColor(QColor(255, 255, 200));
@@ -103,22 +103,22 @@ private slots:
         for (int pass = 0; pass < 3; ++pass)
             ApplyGridStyle(m_form.get(), 30, 30, true);
 
-        const TDBGridEh::OptionsEh options = TDBGridEh::HighlightFocus | TDBGridEh::ClearSelection
-            | TDBGridEh::RowHighlight | TDBGridEh::DialogFind | TDBGridEh::ColumnResize | TDBGridEh::ColumnMove;
-        for (TDBGridEh* grid : { salary, keepsColour }) {
+        const DataGrid::GridOptions options = DataGrid::HighlightFocus | DataGrid::ClearSelection
+            | DataGrid::RowHighlight | DataGrid::DialogFind | DataGrid::ColumnResize | DataGrid::ColumnMove;
+        for (DataGrid* grid : { salary, keepsColour }) {
             QVERIFY(grid->isFlat());
             QVERIFY(grid->ctl3D());
             QCOMPARE(grid->color(), QColor(Qt::white));
             QCOMPARE(grid->rowHeight(), 30);
             QCOMPARE(grid->titleHeight(), 30);
             QVERIFY(grid->multiSelect());
-            QCOMPARE(grid->optionsEh(), options);
-            QCOMPARE(grid->findChildren<TBridgingClass*>().size(), 1);
+            QCOMPARE(grid->gridOptions(), options);
+            QCOMPARE(grid->findChildren<GridWheelBlocker*>().size(), 1);
         }
         QCOMPARE(salary->oddRowColor(), QColor(241, 250, 254));
         QCOMPARE(keepsColour->oddRowColor(), QColor(255, 255, 200));
         QCOMPARE(salary->editActions(),
-                 TDBGridEh::CutAction | TDBGridEh::PasteAction | TDBGridEh::CopyAction | TDBGridEh::SelectAllAction);
+                 DataGrid::CutAction | DataGrid::PasteAction | DataGrid::CopyAction | DataGrid::SelectAllAction);
         QCOMPARE(keepsColour->columnCount(), 0);
 
         // Stacked titles get a line per level, at least the title height.
@@ -140,7 +140,7 @@ private slots:
 
     void oneTitleLevelTakesTheTitleHeight()
     {
-        TDBGridEh* grid = addSalaryGrid(m_form.get());
+        DataGrid* grid = addSalaryGrid(m_form.get());
         grid->clearColumns();
         grid->addColumn("item1", 45, QStringLiteral("姓名"));
         show();
@@ -160,7 +160,7 @@ private slots:
     {
         QFETCH(bool, before);
         QFETCH(bool, flag);
-        TDBGridEh* grid = addSalaryGrid(m_form.get());
+        DataGrid* grid = addSalaryGrid(m_form.get());
         grid->setMultiSelect(before);
         ApplyGridStyle(m_form.get(), 30, 30, flag);
         QCOMPARE(grid->multiSelect(), flag);
@@ -170,8 +170,8 @@ private slots:
 
     void wheelNeverReachesAStyledGrid()
     {
-        TDBGridEh* styled = addSalaryGrid(m_form.get());
-        auto* plain = new TDBGridEh(m_form.get());
+        DataGrid* styled = addSalaryGrid(m_form.get());
+        auto* plain = new DataGrid(m_form.get());
         m_form->layout()->addWidget(plain);
         Query other;
         other.setConnectionString(m_db->connectionString());
@@ -186,7 +186,7 @@ private slots:
         for (int pass = 0; pass < 3; ++pass)
             ApplyGridStyle(m_form.get(), 30, 30, true);
         // The plain grid was styled too; take its filter off to show what a wheel does to a grid.
-        delete plain->findChild<TBridgingClass*>();
+        delete plain->findChild<GridWheelBlocker*>();
         wheel(plain->viewport());
         QVERIFY(plain->verticalScrollBar()->value() > 0);
 

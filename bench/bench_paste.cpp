@@ -98,7 +98,7 @@ double baseline(const QString& folder, const QVector<QStringList>& rows)
 int storedRows(const QString& folder)
 {
     Query q;
-    q.setConnectionString(BuildConnectionString(folder));
+    q.setConnectionString(buildConnectionString(folder));
     q.setSQL(QStringLiteral("select count(*) as n from paystrip_main where ZhangTaoID=:ZhangTaoID"));
     q.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
     q.open();
@@ -115,9 +115,9 @@ struct GridRun
 // The salary grid as the main window has it, pasted into with Ctrl+V; timed up to the one repaint.
 GridRun gridPaste(const QString& folder, const QVector<QStringList>& rows, const QString& clipboard)
 {
-    DBConnectionString = BuildConnectionString(folder);
+    Session::connectionString = buildConnectionString(folder);
     Query query;
-    query.setConnectionString(DBConnectionString);
+    query.setConnectionString(Session::connectionString);
     query.setSQL(QStringLiteral("select * from paystrip_main where ZhangTaoID=:ZhangTaoID"));
     query.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
     query.open();
@@ -130,7 +130,7 @@ GridRun gridPaste(const QString& folder, const QVector<QStringList>& rows, const
     grid->setQuery(&query);
     for (int c = 1; c <= Columns; ++c)
         grid->addColumn(QStringLiteral("item%1").arg(c), 70, QStringLiteral("工资项目%1").arg(c));
-    ApplyGridStyle(&form, 30, 30, true);
+    applyGridStyle(&form, 30, 30, true);
     form.resize(1280, 800);
     form.show();
     QApplication::setActiveWindow(&form);
@@ -152,7 +152,7 @@ GridRun gridPaste(const QString& folder, const QVector<QStringList>& rows, const
     run.ok = run.reports.isEmpty() && storedRows(folder) == count && grid->model()->rowCount() == count
         && grid->model()->index(count - 1, 0).data().toString() == rows.last()[0]
         && grid->model()->index(count - 1, Columns - 1).data().toString() == rows.last()[Columns - 1];
-    DBConnectionString.clear();
+    Session::connectionString.clear();
     return run;
 }
 

@@ -54,13 +54,13 @@ int main(int argc, char** argv)
         db.close();
     }
     QSqlDatabase::removeDatabase("fill");
-    DBConnectionString = BuildConnectionString(dir.path() + "/");
+    Session::connectionString = buildConnectionString(dir.path() + "/");
 
     const long before = rssKb();
     QElapsedTimer t;
     t.start();
     Query q;
-    q.setConnectionString(DBConnectionString);
+    q.setConnectionString(Session::connectionString);
     q.setSQL(Sql::SelectSalaryRows);
     q.setParam("ZhangTaoID", "1");
     q.open();

@@ -17,7 +17,7 @@ int main(int argc, char** argv)
     LoginDialog formLogin;
     formLogin.show();
     const int code = app.exec();
-    CurrentUser = SignInContext();
-    DBConnectionString.clear();
+    Session::user = SignInContext();
+    Session::connectionString.clear();
     return code;
 }

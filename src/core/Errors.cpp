@@ -28,7 +28,7 @@ bool parsePlainInteger(const QString& text, qint64& out)
 }
 } // namespace
 
-qint64 StrToInt64(const QString& text)
+qint64 parseInteger64(const QString& text)
 {
     qint64 v = 0;
     if (!parsePlainInteger(text, v))
@@ -36,15 +36,15 @@ qint64 StrToInt64(const QString& text)
     return v;
 }
 
-int StrToInt(const QString& text)
+int parseInteger(const QString& text)
 {
-    const qint64 v = StrToInt64(text);
+    const qint64 v = parseInteger64(text);
     if (v > std::numeric_limits<int>::max() || v < std::numeric_limits<int>::min())
         throw ConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return int(v);
 }
 
-void ThrowListIndexError(int index)
+void throwListIndexError(int index)
 {
     throw ConvertError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }

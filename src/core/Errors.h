@@ -32,10 +32,10 @@ public:
     using AppError::AppError;
 };
 
-// Converts like the classic StrToInt: optional sign and decimal digits, surrounding blanks allowed;
+// Converts like the classic parseInteger: optional sign and decimal digits, surrounding blanks allowed;
 // anything else raises "'%s' is not a valid integer value".
-int StrToInt(const QString& text);
+int parseInteger(const QString& text);
 // Same rule for 64-bit values.
-qint64 StrToInt64(const QString& text);
+qint64 parseInteger64(const QString& text);
 
-[[noreturn]] void ThrowListIndexError(int index);
+[[noreturn]] void throwListIndexError(int index);

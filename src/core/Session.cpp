@@ -6,15 +6,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 
-SignInContext CurrentUser;
-QString DBConnectionString;
+namespace Session {
+SignInContext user;
+QString connectionString;
+} // namespace Session
 
-QString DigestPassword(const QString& text)
+QString digestPassword(const QString& text)
 {
     return QString::fromLatin1(QCryptographicHash::hash(Gbk::encode(text), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-QString ExecutableFolder()
+QString programFolder()
 {
     QString folder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
     if (!folder.endsWith(QDir::separator()))
@@ -22,13 +24,13 @@ QString ExecutableFolder()
     return folder;
 }
 
-QString BuildConnectionString(const QString& exeFolder)
+QString buildConnectionString(const QString& exeFolder)
 {
     return QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + exeFolder + QLatin1String(DatabaseFileName)
         + QStringLiteral(";Persist Security Info=False;");
 }
 
-QString DataSourceOf(const QString& connectionString)
+QString dataSourceOf(const QString& connectionString)
 {
     const QString key = QStringLiteral("Data Source=");
     const int start = connectionString.indexOf(key, 0, Qt::CaseInsensitive);

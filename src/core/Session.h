@@ -5,25 +5,29 @@
 // Sign-in context of the one signed-in user; every field is text, empty until a sign-in fills it.
 struct SignInContext
 {
-    QString UserID;
-    QString UserName;
-    QString MDPassword;
-    QString EmployeeID;
-    QString LocalIP;
-    QString ComputerName;
+    QString userId;
+    QString userName;
+    QString passwordDigest;
+    QString employeeId;
+    QString localIp;
+    QString computerName;
 };
 
-extern SignInContext CurrentUser;
-extern QString DBConnectionString;
+namespace Session {
+// Filled at sign-in, cleared when the program ends.
+extern SignInContext user;
+// Names the database every query of the session connects to.
+extern QString connectionString;
+} // namespace Session
 
 // Upper-case hex MD5 of the text's GBK bytes.
-QString DigestPassword(const QString& text);
+QString digestPassword(const QString& text);
 
 // The connection string for the database file beside the executable in exeFolder.
-QString BuildConnectionString(const QString& exeFolder);
+QString buildConnectionString(const QString& exeFolder);
 // The file named by "Data Source=" in a connection string.
-QString DataSourceOf(const QString& connectionString);
+QString dataSourceOf(const QString& connectionString);
 // Folder of the running executable with its trailing separator.
-QString ExecutableFolder();
+QString programFolder();
 
 inline const char* const DatabaseFileName = "SalaryData.mdb";

@@ -10,7 +10,7 @@ namespace {
     std::unique_ptr<Query> newQuery()
     {
         auto q = std::make_unique<Query>();
-        q->setConnectionString(DBConnectionString);
+        q->setConnectionString(Session::connectionString);
         return q;
     }
 } // namespace

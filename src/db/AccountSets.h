@@ -3,7 +3,7 @@
 #include <QString>
 #include <QVector>
 
-// Account sets and their item definitions, on short-lived queries over DBConnectionString.
+// Account sets and their item definitions, on short-lived queries over Session::connectionString.
 namespace AccountSets {
 
 struct Entry

@@ -1,11 +1,24 @@
 #include "db/Database.h"
 
-Database* DM = nullptr;
+namespace {
+Database* s_instance = nullptr;
+} // namespace
 
 Database::Database(QObject* parent)
     : QObject(parent)
-    , ADOQuery_Temp(new Query(this))
+    , sharedQuery(new Query(this))
 {
-    ADOQuery_Temp->setObjectName(QStringLiteral("ADOQuery_Temp"));
-    DM = this;
+    sharedQuery->setObjectName(QStringLiteral("ADOQuery_Temp"));
+    s_instance = this;
+}
+
+Database::~Database()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+Database* Database::instance()
+{
+    return s_instance;
 }

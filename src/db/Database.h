@@ -10,7 +10,10 @@ class Database : public QObject
     Q_OBJECT
 public:
     explicit Database(QObject* parent = nullptr);
-    Query* ADOQuery_Temp;
-};
+    ~Database() override;
 
-extern Database* DM;
+    // The one instance the program entry made; null in tests that make none.
+    static Database* instance();
+
+    Query* sharedQuery;
+};

@@ -9,7 +9,7 @@ namespace PrintSettingsStore {
 int load(const QString& employeeId, const std::function<void(Setting, double)>& apply)
 {
     Query q;
-    q.setConnectionString(DBConnectionString);
+    q.setConnectionString(Session::connectionString);
     q.setSQL(Sql::SelectPrintSettings);
     q.setParam("userid", employeeId);
     q.open();
@@ -30,7 +30,7 @@ int load(const QString& employeeId, const std::function<void(Setting, double)>& 
 void save(const QString& employeeId, const Values& v)
 {
     Query q;
-    q.setConnectionString(DBConnectionString);
+    q.setConnectionString(Session::connectionString);
     Transaction transaction(q);
     q.setSQL(Sql::DeletePrintSettings);
     q.setParam("userid", employeeId);

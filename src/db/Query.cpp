@@ -139,7 +139,7 @@ void Query::ensureConnection()
 {
     if (!m_connectionName.isEmpty())
         return;
-    const QString path = DataSourceOf(m_connectionString);
+    const QString path = dataSourceOf(m_connectionString);
     if (path.isEmpty() || !QFileInfo::exists(path))
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
     const QString name = QStringLiteral("payslip-%1").arg(++g_connectionSerial);
@@ -400,7 +400,7 @@ void Query::rollback()
 const FieldDef& Query::field(int index) const
 {
     if (index < 0 || index >= m_fields.size())
-        ThrowListIndexError(index);
+        throwListIndexError(index);
     return m_fields[index];
 }
 
@@ -428,9 +428,9 @@ bool Query::isKeyField(int field) const
 QVariant Query::value(int row, int field) const
 {
     if (row < 0 || row >= m_rows.size())
-        ThrowListIndexError(row);
+        throwListIndexError(row);
     if (field < 0 || field >= m_fieldColumn.size())
-        ThrowListIndexError(field);
+        throwListIndexError(field);
     return cell(row, m_fieldColumn[field]);
 }
 
@@ -469,7 +469,7 @@ void Query::setRecNo(int row)
         post();
     }
     if (row < 0 || row >= m_rows.size())
-        ThrowListIndexError(row);
+        throwListIndexError(row);
     m_current = row;
     m_eof = false;
     emit currentChanged(row);
@@ -512,7 +512,7 @@ int Query::fieldInt(const QString& name) const
     if (v.isNull())
         return 0;
     if (v.typeId() == QMetaType::QString)
-        return StrToInt(v.toString());
+        return parseInteger(v.toString());
     return v.toInt();
 }
 
@@ -580,7 +580,7 @@ QVariant Query::convert(const FieldDef& f, const QVariant& v) const
     switch (f.type) {
     case FieldDef::Integer:
         if (v.typeId() == QMetaType::QString)
-            return QVariant(qlonglong(StrToInt64(v.toString())));
+            return QVariant(qlonglong(parseInteger64(v.toString())));
         return QVariant(v.toLongLong());
     case FieldDef::Float: {
         if (v.typeId() != QMetaType::QString)

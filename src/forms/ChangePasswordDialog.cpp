@@ -99,7 +99,7 @@ void ChangePasswordDialog::bsSkinButton1Click()
         MessageBox::information(this, QStringLiteral("请填写所有内容！"));
         return;
     }
-    if (DigestPassword(m_old->text()) != CurrentUser.MDPassword) {
+    if (digestPassword(m_old->text()) != Session::user.passwordDigest) {
         MessageBox::information(this, QStringLiteral("原密码不正确！"));
         return;
     }
@@ -107,24 +107,24 @@ void ChangePasswordDialog::bsSkinButton1Click()
         MessageBox::information(this, QStringLiteral("两次输入的新密码不一致！"));
         return;
     }
-    const QString digest = DigestPassword(m_new->text());
-    // No row with the user's EmployeeID means nothing was stored: that is no success.
+    const QString digest = digestPassword(m_new->text());
+    // No row with the user's employeeId means nothing was stored: that is no success.
     if (storePassword(digest) == 0) {
         MessageBox::information(this, QStringLiteral("修改密码失败：找不到当前用户的记录！"));
         return;
     }
-    CurrentUser.MDPassword = digest;
+    Session::user.passwordDigest = digest;
     MessageBox::information(this, QStringLiteral("修改密码成功！"));
 }
 
 int ChangePasswordDialog::storePassword(const QString& digest)
 {
-    Query* q = DM->ADOQuery_Temp;
+    Query* q = Database::instance()->sharedQuery;
     q->close();
-    q->setConnectionString(DBConnectionString);
+    q->setConnectionString(Session::connectionString);
     q->setSQL(QLatin1String(Sql::UpdatePassword));
     q->setParam(QStringLiteral("MDPassword"), digest);
-    q->setParam(QStringLiteral("EmployeeID"), CurrentUser.EmployeeID);
+    q->setParam(QStringLiteral("EmployeeID"), Session::user.employeeId);
     return q->exec();
 }
 

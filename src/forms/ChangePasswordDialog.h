@@ -6,7 +6,7 @@ class QLineEdit;
 class QPushButton;
 
 // The change-password dialog: checks the old password against the signed-in user's digest and stores
-// the digest of the new one in the user's row and in CurrentUser.
+// the digest of the new one in the user's row and in Session::user.
 class ChangePasswordDialog : public QDialog
 {
     Q_OBJECT

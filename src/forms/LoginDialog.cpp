@@ -46,7 +46,7 @@ bool producesCharacter(const QKeyEvent* event)
 
 LoginDialog::LoginDialog(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
-    , m_executableFolder(ExecutableFolder())
+    , m_executableFolder(programFolder())
 {
     setObjectName(QStringLiteral("FormLogin"));
     setWindowTitle(QStringLiteral("请输入用户名密码"));
@@ -177,8 +177,8 @@ bool LoginDialog::RzEdit_PasswordKeyPress(QKeyEvent* event)
 
 void LoginDialog::RzBmpButton_LoginOKClick()
 {
-    DBConnectionString = BuildConnectionString(m_executableFolder);
-    CurrentUser.LocalIP = MachineInfo::localIpAddress();
+    Session::connectionString = buildConnectionString(m_executableFolder);
+    Session::user.localIp = MachineInfo::localIpAddress();
     if (!QFileInfo(m_executableFolder + QLatin1String(DatabaseFileName)).isFile()) {
         MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！"));
         return;
@@ -194,7 +194,7 @@ void LoginDialog::RzBmpButton_LoginOKClick()
         return;
     }
     // A remembered digest is compared as it stands; typed text is digested first.
-    const QString candidate = m_passwordTyped ? DigestPassword(m_password->text()) : m_password->text();
+    const QString candidate = m_passwordTyped ? digestPassword(m_password->text()) : m_password->text();
     if (m_userQuery->fieldText(QStringLiteral("MDPassword")) != candidate) {
         MessageBox::plain(this, QStringLiteral("您输入的密码有错误！"));
         m_password->selectAll();
@@ -207,7 +207,7 @@ void LoginDialog::RzBmpButton_LoginOKClick()
         return;
     }
     fillCurrentUser();
-    if (CurrentUser.ComputerName.isEmpty())
+    if (Session::user.computerName.isEmpty())
         recordComputerName();
     hide();
     showMainWindow();
@@ -216,7 +216,7 @@ void LoginDialog::RzBmpButton_LoginOKClick()
 void LoginDialog::lookUpUser(const QString& userId)
 {
     m_userQuery->close();
-    m_userQuery->setConnectionString(DBConnectionString);
+    m_userQuery->setConnectionString(Session::connectionString);
     m_userQuery->setSQL(QLatin1String(Sql::UserLookup) + Strings::quoted(userId));
     m_userQuery->open();
 }
@@ -230,22 +230,22 @@ void LoginDialog::saveSettings(const QString& candidate)
 
 void LoginDialog::fillCurrentUser()
 {
-    CurrentUser.UserID = Strings::trim(m_userId->text());
-    CurrentUser.UserName = m_userQuery->fieldText(QStringLiteral("UserName"));
-    CurrentUser.EmployeeID = m_userQuery->fieldText(QStringLiteral("employeeid"));
-    CurrentUser.ComputerName = m_userQuery->fieldText(QStringLiteral("ComputerName"));
-    CurrentUser.MDPassword = m_userQuery->fieldText(QStringLiteral("MDPassword"));
+    Session::user.userId = Strings::trim(m_userId->text());
+    Session::user.userName = m_userQuery->fieldText(QStringLiteral("UserName"));
+    Session::user.employeeId = m_userQuery->fieldText(QStringLiteral("employeeid"));
+    Session::user.computerName = m_userQuery->fieldText(QStringLiteral("ComputerName"));
+    Session::user.passwordDigest = m_userQuery->fieldText(QStringLiteral("MDPassword"));
 }
 
-// CurrentUser.ComputerName keeps the empty text it was read with.
+// Session::user.computerName keeps the empty text it was read with.
 void LoginDialog::recordComputerName()
 {
-    Query* q = DM->ADOQuery_Temp;
+    Query* q = Database::instance()->sharedQuery;
     q->close();
-    q->setConnectionString(DBConnectionString);
+    q->setConnectionString(Session::connectionString);
     q->setSQL(QLatin1String(Sql::UpdateComputerName));
     q->setParam(QStringLiteral("ComputerName"), GetLocalComputerName());
-    q->setParam(QStringLiteral("EmployeeID"), CurrentUser.EmployeeID);
+    q->setParam(QStringLiteral("EmployeeID"), Session::user.employeeId);
     q->exec();
 }
 

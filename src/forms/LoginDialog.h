@@ -12,7 +12,7 @@ class QMouseEvent;
 class Query;
 
 // The login dialog: checks a user id and password against UserInfo, remembers the last user id (and on
-// request the password digest) in the settings file, fills CurrentUser and opens the main window.
+// request the password digest) in the settings file, fills Session::user and opens the main window.
 class LoginDialog : public QDialog
 {
     Q_OBJECT

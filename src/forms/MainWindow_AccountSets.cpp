@@ -34,7 +34,7 @@ void MainWindow::bsSkinButton_SaveClick()
     for (int i = 0; i < ItemColumns; ++i)
         captions << AccountSets::Caption{ i, DBGridEh2->columnWidth(i), ADOQuery_Temp->field(i).name,
                                           ADOQuery_Temp->text(row, i) };
-    AccountSets::save(RzEdit_Company->text(), CurrentUser.EmployeeID, captions);
+    AccountSets::save(RzEdit_Company->text(), Session::user.employeeId, captions);
     LoadAccountSets();
     MessageBox::information(this, QStringLiteral("保存成功！"));
     ADOQuery_Temp->deleteRecord();
@@ -60,7 +60,7 @@ void MainWindow::bsSkinButton_DelClick()
 
 void MainWindow::ADOQuery_TempBeforePost(Query& query)
 {
-    query.setFieldValue(QStringLiteral("userid"), CurrentUser.EmployeeID);
+    query.setFieldValue(QStringLiteral("userid"), Session::user.employeeId);
 }
 
 void MainWindow::RzComboBox_ZhangTaoChange()
@@ -70,7 +70,7 @@ void MainWindow::RzComboBox_ZhangTaoChange()
 
 void MainWindow::LoadAccountSets()
 {
-    const auto sets = AccountSets::load(CurrentUser.EmployeeID);
+    const auto sets = AccountSets::load(Session::user.employeeId);
     RzComboBox_ZhangTao->clearItems();
     for (const AccountSets::Entry& set : sets)
         RzComboBox_ZhangTao->addItemValue(set.name, set.id);
@@ -89,5 +89,5 @@ void MainWindow::BuildSalaryColumns()
     DBGridEh1->clearColumns();
     for (const AccountSets::Column& c : columns)
         DBGridEh1->addColumn(c.fieldName, c.width, c.caption);
-    ApplyGridStyle(this, 30, 30, true);
+    applyGridStyle(this, 30, 30, true);
 }

@@ -50,14 +50,14 @@ void MainWindow::bsSkinButton_PrintClick()
         const int row = ADOQuery1->recNo();
         return field < 0 || row < 0 ? QString() : ADOQuery1->text(row, field);
     };
-    BuildSlipReport(*frxReport1, frxDBDataset_OK, s, items);
+    buildSlipReport(*frxReport1, frxDBDataset_OK, s, items);
     frxReport1->ShowReport(true);
 }
 
 void MainWindow::OpenItemTitles()
 {
     ADOQueryTitle->close();
-    ADOQueryTitle->setConnectionString(DBConnectionString);
+    ADOQueryTitle->setConnectionString(Session::connectionString);
     ADOQueryTitle->setSQL(Sql::SelectItemTitles);
     ADOQueryTitle->setParam(QStringLiteral("ZhangTaoID"), RzComboBox_ZhangTao->Value());
     ADOQueryTitle->open();

@@ -14,7 +14,7 @@ using PrintSettingsStore::Setting;
 
 void MainWindow::LoadPrintSettings()
 {
-    const int mode = PrintSettingsStore::load(CurrentUser.EmployeeID, [this](Setting setting, double value) {
+    const int mode = PrintSettingsStore::load(Session::user.employeeId, [this](Setting setting, double value) {
         switch (setting) {
         case Setting::Name:
             return bsSkinSpinEdit_Name->setValue(value);
@@ -62,7 +62,7 @@ void MainWindow::bsSkinButton_SaveExClick()
     // The number itself, not its display: "1,000" would be stored as text and could not be read back.
     v.paperWidth = QString::number(qint64(RzNumericEdit_PaperWidth->value()));
     v.paperHeight = QString::number(qint64(RzNumericEdit_PaperHeight->value()));
-    PrintSettingsStore::save(CurrentUser.EmployeeID, v);
+    PrintSettingsStore::save(Session::user.employeeId, v);
     MessageBox::information(this, QStringLiteral("保存成功！"));
 }
 

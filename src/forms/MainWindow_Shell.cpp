@@ -27,7 +27,7 @@ void MainWindow::FormCreate()
     bsRibbon1->setActivePage(bsRibbonPage1);
 
     ADOQuery_Temp->close();
-    ADOQuery_Temp->setConnectionString(DBConnectionString);
+    ADOQuery_Temp->setConnectionString(Session::connectionString);
     ADOQuery_Temp->setSQL(Sql::SelectTempItemStructure);
     ADOQuery_Temp->open();
 
@@ -35,7 +35,7 @@ void MainWindow::FormCreate()
 
     // The selector is still empty here, so the salary rows open with no row.
     ADOQuery1->close();
-    ADOQuery1->setConnectionString(DBConnectionString);
+    ADOQuery1->setConnectionString(Session::connectionString);
     ADOQuery1->setSQL(Sql::SelectSalaryRows);
     ADOQuery1->setParam(QStringLiteral("ZhangTaoID"), RzComboBox_ZhangTao->Value());
     ADOQuery1->open();

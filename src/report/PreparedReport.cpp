@@ -7,7 +7,7 @@
 PreparedReport::PageRef PreparedReport::page(int index) const
 {
     if (index < 0 || index >= m_pageCount)
-        ThrowListIndexError(index);
+        throwListIndexError(index);
     // The last template starting at or before the index: an empty one shares its start with the next.
     auto it = std::upper_bound(m_firstPage.begin(), m_firstPage.end(), index);
     const int t = int(it - m_firstPage.begin()) - 1;

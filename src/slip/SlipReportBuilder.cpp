@@ -30,13 +30,13 @@ MemoView* headerBox(MasterDataBand* band, long double left, long double top, dou
 
 } // namespace
 
-void BuildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s, const SlipItems& items)
+void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s, const SlipItems& items)
 {
     report.Clear();
     auto* page = new ReportPage(&report);
     page->CreateUniqueName();
-    const int paperWidth = StrToInt(s.paperWidth);
-    const int paperHeight = StrToInt(s.paperHeight);
+    const int paperWidth = parseInteger(s.paperWidth);
+    const int paperHeight = parseInteger(s.paperHeight);
     page->SetPaperWidth(paperWidth);
     page->SetPaperHeight(paperHeight);
 
@@ -46,13 +46,13 @@ void BuildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
     band->SetHeight(double(paperHeight * PerMm));
     band->SetWidth(double(paperWidth * PerMm));
 
-    const int width = StrToInt(s.width);
-    const int left = StrToInt(s.left);
-    const int col = StrToInt(s.col);
-    const int fontSize = StrToInt(s.fontSize);
-    const int height = StrToInt(s.height);
-    const int nameTop = StrToInt(s.nameTop);
-    const int dataTop = StrToInt(s.dataTop);
+    const int width = parseInteger(s.width);
+    const int left = parseInteger(s.left);
+    const int col = parseInteger(s.col);
+    const int fontSize = parseInteger(s.fontSize);
+    const int height = parseInteger(s.height);
+    const int nameTop = parseInteger(s.nameTop);
+    const int dataTop = parseInteger(s.dataTop);
     const long double headerTop = nameTop + HeaderTop;
 
     auto* department = new MemoView(band);
@@ -75,7 +75,7 @@ void BuildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
     const int n = items.openItemTitles();
     for (int i = 0; i < n; ++i) {
         if (i >= items.captions.size())
-            ThrowListIndexError(i);
+            throwListIndexError(i);
         const QString caption = items.captions[i];
         // A one-byte caption marks an unused place: the table keeps it empty.
         if (Gbk::byteLength(caption) <= 1)

@@ -43,4 +43,4 @@ struct SlipItems
 // Empties the report and builds one slip page per record of data: a header line of department, name,
 // year and month, and a ruled table of caption boxes with their value boxes beneath. A failing step
 // stops the build; what was created so far stays until the next build.
-void BuildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& settings, const SlipItems& items);
+void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& settings, const SlipItems& items);

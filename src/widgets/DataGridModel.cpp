@@ -63,7 +63,7 @@ int DataGridModel::queryRowCount() const
 const GridColumn& DataGridModel::column(int index) const
 {
     if (index < 0 || index >= m_columns.size())
-        ThrowListIndexError(index);
+        throwListIndexError(index);
     return m_columns[index];
 }
 

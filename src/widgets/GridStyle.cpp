@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-void ApplyGridStyle(QWidget* form, int rowHeight, int titleHeight, bool multiSelect)
+void applyGridStyle(QWidget* form, int rowHeight, int titleHeight, bool multiSelect)
 {
     if (!form)
         return;

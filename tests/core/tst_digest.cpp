@@ -31,7 +31,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QString, digest);
-        QCOMPARE(DigestPassword(text), digest);
+        QCOMPARE(digestPassword(text), digest);
     }
 
     void chineseIsDigestedFromGbkBytes()
@@ -39,14 +39,14 @@ private slots:
         const QString text = QStringLiteral("工资");
         const QByteArray gbk = Gbk::encode(text);
         QCOMPARE(gbk, QByteArray("\xB9\xA4\xD7\xCA"));
-        QCOMPARE(DigestPassword(text),
+        QCOMPARE(digestPassword(text),
                  QString::fromLatin1(QCryptographicHash::hash(gbk, QCryptographicHash::Md5).toHex().toUpper()));
         QVERIFY(
-            DigestPassword(text)
+            digestPassword(text)
             != QString::fromLatin1(QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Md5).toHex().toUpper()));
     }
 
-    void blanksCount() { QVERIFY(DigestPassword(" abc") != DigestPassword("abc")); }
+    void blanksCount() { QVERIFY(digestPassword(" abc") != digestPassword("abc")); }
 
     void gbkLengthAndTruncation_data()
     {
@@ -87,11 +87,11 @@ private slots:
         QFETCH(bool, valid);
         QFETCH(int, value);
         if (valid) {
-            QCOMPARE(StrToInt(text), value);
+            QCOMPARE(parseInteger(text), value);
             return;
         }
         try {
-            StrToInt(text);
+            parseInteger(text);
             QFAIL("no error");
         } catch (const ConvertError& e) {
             QCOMPARE(e.text(), QStringLiteral("'%1' is not a valid integer value").arg(text));
@@ -100,11 +100,11 @@ private slots:
 
     void connectionString()
     {
-        const QString s = BuildConnectionString("/opt/pay/");
+        const QString s = buildConnectionString("/opt/pay/");
         QCOMPARE(s,
                  QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/opt/pay/SalaryData.mdb;"
                                 "Persist Security Info=False;"));
-        QCOMPARE(DataSourceOf(s), QStringLiteral("/opt/pay/SalaryData.mdb"));
+        QCOMPARE(dataSourceOf(s), QStringLiteral("/opt/pay/SalaryData.mdb"));
     }
 };
 

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(errorTextOf([&] { q->open(); }), QStringLiteral("no such table: NoSuchTable"));
 
         Query missing;
-        missing.setConnectionString(BuildConnectionString(db.folder() + "nowhere/"));
+        missing.setConnectionString(buildConnectionString(db.folder() + "nowhere/"));
         missing.setSQL(Sql::SelectTempItemStructure);
         QVERIFY(errorTextOf([&] { missing.open(); }).contains("nowhere"));
         QVERIFY(!QFile::exists(db.folder() + "nowhere/SalaryData.mdb"));

@@ -112,12 +112,12 @@ class TestLogin : public QObject
     }
     static void verifyContextEmptyButIp()
     {
-        QCOMPARE(CurrentUser.UserID, QString());
-        QCOMPARE(CurrentUser.UserName, QString());
-        QCOMPARE(CurrentUser.MDPassword, QString());
-        QCOMPARE(CurrentUser.EmployeeID, QString());
-        QCOMPARE(CurrentUser.ComputerName, QString());
-        QCOMPARE(CurrentUser.LocalIP, MachineInfo::localIpAddress());
+        QCOMPARE(Session::user.userId, QString());
+        QCOMPARE(Session::user.userName, QString());
+        QCOMPARE(Session::user.passwordDigest, QString());
+        QCOMPARE(Session::user.employeeId, QString());
+        QCOMPARE(Session::user.computerName, QString());
+        QCOMPARE(Session::user.localIp, MachineInfo::localIpAddress());
     }
 
 private slots:
@@ -214,7 +214,7 @@ private slots:
 
         QCOMPARE(answers.texts(), QStringList{ message });
         QCOMPARE(answers.shown().first().style, MessageBox::Style::Plain);
-        QCOMPARE(DBConnectionString, BuildConnectionString(folder));
+        QCOMPARE(Session::connectionString, buildConnectionString(folder));
         verifyContextEmptyButIp();
         QVERIFY(d->isVisible());
         QCOMPARE(d->mainWindows, 0);
@@ -235,13 +235,13 @@ private slots:
         QCOMPARE(answers.texts(), QStringList());
         QCOMPARE(d->mainWindows, 1);
         QVERIFY(d->hiddenForMainWindow);
-        QCOMPARE(CurrentUser.UserID, QStringLiteral("demo"));
-        QCOMPARE(CurrentUser.UserName, QStringLiteral("演示"));
-        QCOMPARE(CurrentUser.EmployeeID, QStringLiteral("7"));
-        QCOMPARE(CurrentUser.MDPassword, DigestPassword("demo"));
-        QCOMPARE(CurrentUser.LocalIP, MachineInfo::localIpAddress());
+        QCOMPARE(Session::user.userId, QStringLiteral("demo"));
+        QCOMPARE(Session::user.userName, QStringLiteral("演示"));
+        QCOMPARE(Session::user.employeeId, QStringLiteral("7"));
+        QCOMPARE(Session::user.passwordDigest, digestPassword("demo"));
+        QCOMPARE(Session::user.localIp, MachineInfo::localIpAddress());
         // The settings keep the user id as typed, blanks included.
-        QCOMPARE(iniBytes(), "[LoginInfo]\r\nUserID= demo \r\nPassword=" + DigestPassword("demo").toLatin1() + "\r\n");
+        QCOMPARE(iniBytes(), "[LoginInfo]\r\nUserID= demo \r\nPassword=" + digestPassword("demo").toLatin1() + "\r\n");
         QCOMPARE(mode(iniPath()), 0600);
         const Query* lookup = d->findChild<Query*>("ADOQuery1");
         QVERIFY(lookup->active());
@@ -260,11 +260,11 @@ private slots:
         resetSignIn();
         auto d = openDialog();
         QCOMPARE(userEdit(d.get())->text(), QStringLiteral("张三"));
-        QCOMPARE(passwordEdit(d.get())->text(), DigestPassword(QStringLiteral("密码")));
+        QCOMPARE(passwordEdit(d.get())->text(), digestPassword(QStringLiteral("密码")));
         MessageBox::ScopedAnswerer answers;
         clickOk(d.get());
         QCOMPARE(answers.texts(), QStringList());
-        QCOMPARE(CurrentUser.UserID, QStringLiteral("张三"));
+        QCOMPARE(Session::user.userId, QStringLiteral("张三"));
         QCOMPARE(d->mainWindows, 1);
     }
 
@@ -281,9 +281,9 @@ private slots:
     {
         QFETCH(QString, action);
         QFETCH(bool, signsIn);
-        remember("demo", DigestPassword("demo"));
+        remember("demo", digestPassword("demo"));
         if (action == "stale")
-            m_db->exec("update UserInfo set MDPassword='" + DigestPassword("new") + "' where UserID='demo'");
+            m_db->exec("update UserInfo set MDPassword='" + digestPassword("new") + "' where UserID='demo'");
         auto d = openDialog();
         QLineEdit* password = passwordEdit(d.get());
         MessageBox::ScopedAnswerer answers;
@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(d->mainWindows, signsIn ? 1 : 0);
         QCOMPARE(answers.texts(), signsIn ? QStringList() : QStringList{ WrongPassword });
         // The remembered digest is written back, not the digest of the digest.
-        QCOMPARE(IniFile(iniPath()).readString("LoginInfo", "Password"), DigestPassword("demo"));
+        QCOMPARE(IniFile(iniPath()).readString("LoginInfo", "Password"), digestPassword("demo"));
     }
 
     void passwordTypedByKey_data()
@@ -403,7 +403,7 @@ private slots:
         MessageBox::ScopedAnswerer answers;
         clickOk(d.get());
         QCOMPARE(d->mainWindows, signsIn ? 1 : 0);
-        QCOMPARE(CurrentUser.MDPassword, QString());
+        QCOMPARE(Session::user.passwordDigest, QString());
     }
 
     void lookupQuotesTheTrimmedUserId_data()
@@ -434,7 +434,7 @@ private slots:
         QCOMPARE(d->findChild<Query*>("ADOQuery1")->sql(), sql);
         QCOMPARE(d->mainWindows, signsIn ? 1 : 0);
         QCOMPARE(answers.texts(), signsIn ? QStringList() : QStringList{ WrongUser });
-        QCOMPARE(CurrentUser.UserID, signsIn ? userId.trimmed() : QString());
+        QCOMPARE(Session::user.userId, signsIn ? userId.trimmed() : QString());
     }
 
     void computerName_data()
@@ -464,7 +464,7 @@ private slots:
         MessageBox::ScopedAnswerer answers;
         signIn(d.get(), userId, password);
         QCOMPARE(d->mainWindows, 1);
-        QCOMPARE(CurrentUser.ComputerName, readName);
+        QCOMPARE(Session::user.computerName, readName);
         QCOMPARE(m_db->scalar("select ComputerName from UserInfo where UserID='" + userId + "'").toString(),
                  storedName);
         // Only the signed-in user's row is touched.
@@ -481,7 +481,7 @@ private slots:
         QCOMPARE(answers.shown().size(), 1);
         QCOMPARE(answers.shown().first().style, MessageBox::Style::ErrorReport);
         QVERIFY2(answers.texts().first().contains("locked"), qPrintable(answers.texts().first()));
-        QCOMPARE(CurrentUser.EmployeeID, QStringLiteral("7"));
+        QCOMPARE(Session::user.employeeId, QStringLiteral("7"));
         QVERIFY(d->isVisible());
         QCOMPARE(d->mainWindows, 0);
     }
@@ -532,7 +532,7 @@ private slots:
         QCOMPARE(d->terminations, 1);
         QCOMPARE(answers.texts(), QStringList());
         QVERIFY(!QFile::exists(iniPath()));
-        QCOMPARE(CurrentUser.LocalIP, QString());
+        QCOMPARE(Session::user.localIp, QString());
     }
 
     void escapeDoesNotClose()

@@ -127,7 +127,7 @@ void TestMainShell::startUp()
 
 void TestMainShell::startUpErrorStillShowsWindow()
 {
-    DBConnectionString = BuildConnectionString(m_db->folder() + "missing/");
+    Session::connectionString = buildConnectionString(m_db->folder() + "missing/");
     auto form = makeForm();
     // Reported once by the guard; the steps before the failing one stay done.
     QCOMPARE(m_boxes->shown().size(), 1);

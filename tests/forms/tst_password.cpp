@@ -144,15 +144,15 @@ private slots:
         QCOMPARE(answers.texts(), QStringList{ message });
         QCOMPARE(answers.shown().first().style, MessageBox::Style::Skinned);
         QVERIFY(!answers.shown().first().withCancel);
-        const QString expected = DigestPassword(message == Changed ? fresh : QStringLiteral("old"));
-        QCOMPARE(CurrentUser.MDPassword, expected);
+        const QString expected = digestPassword(message == Changed ? fresh : QStringLiteral("old"));
+        QCOMPARE(Session::user.passwordDigest, expected);
         QCOMPARE(storedDigest("demo"), expected);
-        QCOMPARE(storedDigest("other"), DigestPassword("other"));
+        QCOMPARE(storedDigest("other"), digestPassword("other"));
         // The dialog keeps its texts either way.
         QCOMPARE(d.findChild<QLineEdit*>("bsSkinPasswordEdit_New")->text(), fresh);
     }
 
-    // No row with the user's EmployeeID: nothing was stored, so it must not say it was.
+    // No row with the user's employeeId: nothing was stored, so it must not say it was.
     void noRowIsAFailure()
     {
         signInAs("demo", "99", "old");
@@ -161,8 +161,8 @@ private slots:
         MessageBox::ScopedAnswerer answers;
         confirm(&d);
         QCOMPARE(answers.texts(), QStringList{ NoRow });
-        QCOMPARE(CurrentUser.MDPassword, DigestPassword("old"));
-        QCOMPARE(storedDigest("demo"), DigestPassword("old"));
+        QCOMPARE(Session::user.passwordDigest, digestPassword("old"));
+        QCOMPARE(storedDigest("demo"), digestPassword("old"));
     }
 
     void twoChangesInOneDialog()
@@ -176,7 +176,7 @@ private slots:
         fill(&d, "one", "two", "two");
         confirm(&d);
         QCOMPARE(answers.texts(), QStringList({ Changed, OldWrong, Changed }));
-        QCOMPARE(storedDigest("demo"), DigestPassword("two"));
+        QCOMPARE(storedDigest("demo"), digestPassword("two"));
     }
 
     void everyRowOfTheEmployeeChanges()
@@ -186,7 +186,7 @@ private slots:
         fill(&d, "old", "new", "new");
         MessageBox::ScopedAnswerer answers;
         confirm(&d);
-        QCOMPARE(m_db->count("UserInfo", "MDPassword='" + DigestPassword("new") + "'"), 2);
+        QCOMPARE(m_db->count("UserInfo", "MDPassword='" + digestPassword("new") + "'"), 2);
     }
 
     void databaseErrorKeepsTheOldDigest()
@@ -199,7 +199,7 @@ private slots:
         QCOMPARE(answers.shown().size(), 1);
         QCOMPARE(answers.shown().first().style, MessageBox::Style::ErrorReport);
         QVERIFY(answers.texts().first().contains("locked"));
-        QCOMPARE(CurrentUser.MDPassword, DigestPassword("old"));
+        QCOMPARE(Session::user.passwordDigest, digestPassword("old"));
     }
 
     // Enter presses the button that has the focus; in an edit it presses nothing.
@@ -224,7 +224,7 @@ private slots:
         d.findChild<QPushButton*>("bsSkinButton2")->click();
         QVERIFY(!d.isVisible());
         QCOMPARE(answers.texts(), QStringList());
-        QCOMPARE(storedDigest("demo"), DigestPassword("old"));
+        QCOMPARE(storedDigest("demo"), digestPassword("old"));
     }
 };
 

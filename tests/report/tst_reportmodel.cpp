@@ -192,7 +192,7 @@ private slots:
         for (const char* row : { "('张三', '100', 7)", "('李四', '200', 7)", "('王五', '300', 8)" })
             db.exec(QStringLiteral("insert into paystrip_main(item1, item2, ZhangTaoID) values %1").arg(row));
         Query query;
-        query.setConnectionString(DBConnectionString);
+        query.setConnectionString(Session::connectionString);
         query.setSQL(Sql::SelectSalaryRows);
         query.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("7"));
         QueryDataSet data(&query, QStringLiteral("frxDBDataset_OK"));

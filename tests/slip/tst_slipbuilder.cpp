@@ -72,7 +72,7 @@ private slots:
         QStringList captions;
         for (int i = 0; i < 40; ++i)
             captions << QStringLiteral("工资");
-        BuildSlipReport(report, &data, defaults(), itemsOf(captions));
+        buildSlipReport(report, &data, defaults(), itemsOf(captions));
 
         ReportPage* page = report.Pages().first();
         QCOMPARE(page->Name(), QStringLiteral("Page1"));
@@ -130,7 +130,7 @@ private slots:
         Report report;
         MemoryDataSet data({ "item1", "item2" });
         // The item sits in the second place: a skipped first place stays empty.
-        BuildSlipReport(report, &data, defaults(), itemsOf({ "A", caption }, {}, { { "item2", sample } }));
+        buildSlipReport(report, &data, defaults(), itemsOf({ "A", caption }, {}, { { "item2", sample } }));
         const auto memos = memosOf(report);
         QCOMPARE(memos.size(), 4 + boxes);
         if (boxes) {
@@ -164,7 +164,7 @@ private slots:
         s.departmentName = QStringLiteral("  财务部\t");
         Report report;
         MemoryDataSet data({ "item1" });
-        BuildSlipReport(report, &data, s, itemsOf({}));
+        buildSlipReport(report, &data, s, itemsOf({}));
         MemoView* department = memosOf(report).first();
         QCOMPARE(department->Memo(), text);
         QCOMPARE(department->DataField(), field);
@@ -178,7 +178,7 @@ private slots:
         s.left = "21";
         Report report;
         MemoryDataSet data({ "item1" });
-        BuildSlipReport(report, &data, s, itemsOf({ QStringLiteral("工资") }));
+        buildSlipReport(report, &data, s, itemsOf({ QStringLiteral("工资") }));
         const auto memos = memosOf(report);
         compareBounds(memos[0], 75.5906, 95.5906, 150, 20);
         compareBounds(memos[4], 65.5906 + 3.77953, 135.94496, 70, 20);
@@ -190,7 +190,7 @@ private slots:
         s.col = "1";
         Report report;
         MemoryDataSet data({ "item1" });
-        BuildSlipReport(report, &data, s, itemsOf({ "ab", "cd", "ef" }));
+        buildSlipReport(report, &data, s, itemsOf({ "ab", "cd", "ef" }));
         const auto memos = memosOf(report);
         for (int i = 0; i < 3; ++i)
             compareBounds(memos[4 + 2 * i], 65.5906, 135.94496 + 40 * i, 70, 20);
@@ -202,7 +202,7 @@ private slots:
         Report report;
         SlipSettings s = defaults();
         s.paperWidth = "1,000";
-        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, s, itemsOf({})); }),
+        QCOMPARE(errorTextOf([&] { buildSlipReport(report, &data, s, itemsOf({})); }),
                  QStringLiteral("'1,000' is not a valid integer value"));
         QCOMPARE(report.Pages().size(), 1);
         QVERIFY(report.Pages().first()->Bands().isEmpty());
@@ -210,7 +210,7 @@ private slots:
         s = defaults();
         s.col = "0";
         QCOMPARE(errorTextOf([&] {
-                     BuildSlipReport(report, &data, s, itemsOf({ "A", "ab" }));
+                     buildSlipReport(report, &data, s, itemsOf({ "A", "ab" }));
                  }),
                  QStringLiteral("Division by zero"));
         QCOMPARE(memosOf(report).size(), 4); // the header line exists, the table does not
@@ -218,12 +218,12 @@ private slots:
         // A sheet of no width builds, but nothing is prepared from it.
         s = defaults();
         s.paperWidth = "0";
-        BuildSlipReport(report, &data, s, itemsOf({}));
+        buildSlipReport(report, &data, s, itemsOf({}));
         QVERIFY(errorTextOf([&] { report.PrepareReport(); }).contains(QStringLiteral("至少为 1 毫米")));
 
         SlipItems items = itemsOf({ "ab", "cd" });
         items.openItemTitles = [] { return 3; };
-        QCOMPARE(errorTextOf([&] { BuildSlipReport(report, &data, defaults(), items); }),
+        QCOMPARE(errorTextOf([&] { buildSlipReport(report, &data, defaults(), items); }),
                  QStringLiteral("List index out of bounds (2)"));
     }
 
@@ -232,7 +232,7 @@ private slots:
         // Captions under item1, item2 and item4: the third value must come from item4, not item3.
         Report report;
         MemoryDataSet data({ "item1", "item2", "item3", "item4" });
-        BuildSlipReport(report, &data, defaults(),
+        buildSlipReport(report, &data, defaults(),
                         itemsOf({ QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("实发工资") },
                                 { "item1", "item2", "item4" }, { { "item3", "x" }, { "item4", "12345678" } }));
         const auto memos = memosOf(report);

@@ -8,12 +8,12 @@
 TempDatabase::TempDatabase()
 {
     Schema::createDatabase(path());
-    DBConnectionString = connectionString();
+    Session::connectionString = connectionString();
 }
 
 TempDatabase::~TempDatabase()
 {
-    DBConnectionString.clear();
+    Session::connectionString.clear();
 }
 
 QString TempDatabase::path() const
@@ -23,7 +23,7 @@ QString TempDatabase::path() const
 
 QString TempDatabase::connectionString() const
 {
-    return BuildConnectionString(folder());
+    return buildConnectionString(folder());
 }
 
 void TempDatabase::addUser(const QString& userId, const QString& name, const QString& employeeId,
@@ -34,7 +34,7 @@ void TempDatabase::addUser(const QString& userId, const QString& name, const QSt
     q.setSQL("insert into UserInfo(UserID, MDPassword, IsEnabled, UserName, EmployeeID, ComputerName) "
              "values(:u, :p, :e, :n, :id, :c)");
     q.setParam("u", userId);
-    q.setParam("p", DigestPassword(password));
+    q.setParam("p", digestPassword(password));
     q.setParam("e", enabled ? 1 : 0);
     q.setParam("n", name);
     q.setParam("id", employeeId);
@@ -68,15 +68,15 @@ int TempDatabase::count(const QString& table, const QString& where) const
 
 void resetSignIn()
 {
-    CurrentUser = SignInContext();
+    Session::user = SignInContext();
 }
 
 void signInAs(const QString& userId, const QString& employeeId, const QString& password)
 {
-    CurrentUser = SignInContext();
-    CurrentUser.UserID = userId;
-    CurrentUser.EmployeeID = employeeId;
-    CurrentUser.MDPassword = DigestPassword(password);
+    Session::user = SignInContext();
+    Session::user.userId = userId;
+    Session::user.employeeId = employeeId;
+    Session::user.passwordDigest = digestPassword(password);
 }
 
 QString errorTextOf(const std::function<void()>& f)

@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <functional>
 
-// A fresh salary database in a temporary folder; DBConnectionString points at it while it lives.
+// A fresh salary database in a temporary folder; Session::connectionString points at it while it lives.
 class TempDatabase
 {
 public:
@@ -28,7 +28,7 @@ private:
 
 // Clears the sign-in context between tests.
 void resetSignIn();
-// Signs in a user by filling CurrentUser directly.
+// Signs in a user by filling Session::user directly.
 void signInAs(const QString& userId, const QString& employeeId, const QString& password);
 
 // The text of the AppError that f raises; empty when it raises none.

@@ -58,7 +58,7 @@ private slots:
         q.setSQL("select * from UserInfo where UserID='clerk'");
         q.open();
         QCOMPARE(q.fieldText("UserName"), QStringLiteral("王芳"));
-        QCOMPARE(q.fieldText("MDPassword"), DigestPassword("secret"));
+        QCOMPARE(q.fieldText("MDPassword"), digestPassword("secret"));
         QCOMPARE(q.fieldBool("IsEnabled"), false);
         QCOMPARE(q.fieldText("EmployeeID"), QStringLiteral("4"));
     }

@@ -50,7 +50,7 @@ private:
         m_query->setConnectionString(m_db->connectionString());
         m_query->setFixedFields(fields);
         m_query->setSQL(TempSql);
-        m_query->beforePost = [](Query& q) { q.setFieldValue("userid", CurrentUser.EmployeeID); };
+        m_query->beforePost = [](Query& q) { q.setFieldValue("userid", Session::user.employeeId); };
         m_query->open();
         for (int i = 1; i <= 60; ++i)
             m_grid->addColumn(QStringLiteral("item%1").arg(i), 45, QStringLiteral("item%1").arg(i));

@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(salary->column(0).width, 150);
 
         for (int pass = 0; pass < 3; ++pass)
-            ApplyGridStyle(m_form.get(), 30, 30, true);
+            applyGridStyle(m_form.get(), 30, 30, true);
 
         const DataGrid::GridOptions options = DataGrid::HighlightFocus | DataGrid::ClearSelection
             | DataGrid::RowHighlight | DataGrid::DialogFind | DataGrid::ColumnResize | DataGrid::ColumnMove;
@@ -144,7 +144,7 @@ private slots:
         grid->clearColumns();
         grid->addColumn("item1", 45, QStringLiteral("姓名"));
         show();
-        ApplyGridStyle(m_form.get(), 24, 40, true);
+        applyGridStyle(m_form.get(), 24, 40, true);
         QCOMPARE(grid->horizontalHeader()->height(), 40);
         QCOMPARE(grid->verticalHeader()->sectionSize(0), 24);
     }
@@ -162,7 +162,7 @@ private slots:
         QFETCH(bool, flag);
         DataGrid* grid = addSalaryGrid(m_form.get());
         grid->setMultiSelect(before);
-        ApplyGridStyle(m_form.get(), 30, 30, flag);
+        applyGridStyle(m_form.get(), 30, 30, flag);
         QCOMPARE(grid->multiSelect(), flag);
         QCOMPARE(grid->selectionMode(),
                  flag ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
@@ -184,7 +184,7 @@ private slots:
         styled->viewport()->installEventFilter(&viewportProbe);
         show();
         for (int pass = 0; pass < 3; ++pass)
-            ApplyGridStyle(m_form.get(), 30, 30, true);
+            applyGridStyle(m_form.get(), 30, 30, true);
         // The plain grid was styled too; take its filter off to show what a wheel does to a grid.
         delete plain->findChild<GridWheelBlocker*>();
         wheel(plain->viewport());
@@ -218,11 +218,11 @@ private slots:
         const QList<QObject*> before = m_form->findChildren<QObject*>();
         const QPalette palette = table->palette();
         const auto mode = table->selectionMode();
-        ApplyGridStyle(m_form.get(), 30, 30, false);
+        applyGridStyle(m_form.get(), 30, 30, false);
         QCOMPARE(m_form->findChildren<QObject*>(), before);
         QCOMPARE(table->palette(), palette);
         QCOMPARE(table->selectionMode(), mode);
-        ApplyGridStyle(nullptr, 30, 30, false);
+        applyGridStyle(nullptr, 30, 30, false);
     }
 };
 

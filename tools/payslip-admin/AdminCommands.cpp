@@ -113,7 +113,7 @@ namespace {
             QStringLiteral("insert into UserInfo(UserID, MDPassword, IsEnabled, UserName, EmployeeID, ComputerName) "
                            "values(:UserID, :MDPassword, :IsEnabled, :UserName, :EmployeeID, '')"));
         q.setParam("UserID", user);
-        q.setParam("MDPassword", DigestPassword(password));
+        q.setParam("MDPassword", digestPassword(password));
         q.setParam("IsEnabled", options.contains("disabled") ? 0 : 1);
         q.setParam("UserName", name);
         q.setParam("EmployeeID", employeeId);
@@ -125,7 +125,7 @@ namespace {
     {
         if (args.size() != 2)
             throw AppError(QStringLiteral("digest takes one TEXT"));
-        std::printf("%s\n", DigestPassword(args[1]).toLatin1().constData());
+        std::printf("%s\n", digestPassword(args[1]).toLatin1().constData());
         return 0;
     }
 
@@ -152,10 +152,10 @@ namespace {
         const QDate today = QDate::currentDate();
         const int year = wholeNumberOption(options, "year", today.year(), 2000, 10000);
         const int month = wholeNumberOption(options, "month", today.month(), 1, 12);
-        DBConnectionString = connectionFor(args[1]);
+        Session::connectionString = connectionFor(args[1]);
 
         Query lookup;
-        lookup.setConnectionString(DBConnectionString);
+        lookup.setConnectionString(Session::connectionString);
         lookup.setSQL(QLatin1String(Sql::UserLookup) + QStringLiteral(":UserID"));
         lookup.setParam("UserID", user);
         lookup.open();
@@ -171,7 +171,7 @@ namespace {
             throw AppError(QStringLiteral("user '%1' has no account set '%2'").arg(user, setName));
 
         Query rows;
-        rows.setConnectionString(DBConnectionString);
+        rows.setConnectionString(Session::connectionString);
         rows.setSQL(Sql::SelectSalaryRows);
         rows.setParam("ZhangTaoID", setId);
         rows.open();
@@ -185,7 +185,7 @@ namespace {
         }
         items.openItemTitles = [&setId] {
             Query titles;
-            titles.setConnectionString(DBConnectionString);
+            titles.setConnectionString(Session::connectionString);
             titles.setSQL(Sql::SelectItemTitles);
             titles.setParam("ZhangTaoID", setId);
             titles.open();
@@ -199,7 +199,7 @@ namespace {
 
         QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
         Report report;
-        BuildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
+        buildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
         report.PrepareReport(true);
         PdfExport pdf(*report.PreparedPages());
         pdf.setTitle(setName);

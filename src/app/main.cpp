@@ -13,9 +13,9 @@ int main(int argc, char** argv)
     ReportPreviewWindow::install();
     Application::setFont(QFont(QStringLiteral("宋体"), 9));
 
-    Database dataModule;
-    LoginDialog formLogin;
-    formLogin.show();
+    Database database;
+    LoginDialog loginDialog;
+    loginDialog.show();
     const int code = app.exec();
     Session::user = SignInContext();
     Session::connectionString.clear();

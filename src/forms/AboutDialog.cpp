@@ -11,9 +11,9 @@
 
 AboutDialog::AboutDialog(QWidget* parent)
     : QDialog(parent)
-    , bsPngImageView1(new QLabel(this))
-    , bsSkinVistaGlowLabel1(new QLabel(QStringLiteral("澜栖工资打印系统"), this))
-    , bsSkinButton1(new QPushButton(QStringLiteral("Ok"), this))
+    , productImage(new QLabel(this))
+    , titleLabel(new QLabel(QStringLiteral("澜栖工资打印系统"), this))
+    , okButton(new QPushButton(QStringLiteral("Ok"), this))
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("关于 澜栖工资打印系统"));
@@ -28,46 +28,46 @@ AboutDialog::AboutDialog(QWidget* parent)
         "QPushButton:hover { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffbe8, stop:1 #ffe59a); }"
         "QPushButton:pressed { background: #f6c868; }"));
 
-    bsPngImageView1->setObjectName(QStringLiteral("bsPngImageView1"));
-    bsPngImageView1->setFixedSize(48, 48);
-    bsPngImageView1->setPixmap(Pictures::productPicture());
+    productImage->setObjectName(QStringLiteral("bsPngImageView1"));
+    productImage->setFixedSize(48, 48);
+    productImage->setPixmap(Pictures::productPicture());
 
-    bsSkinVistaGlowLabel1->setObjectName(QStringLiteral("bsSkinVistaGlowLabel1"));
+    titleLabel->setObjectName(QStringLiteral("bsSkinVistaGlowLabel1"));
     QFont title(QStringLiteral("微软雅黑"));
     title.setPixelSize(17);
     title.setBold(true);
-    bsSkinVistaGlowLabel1->setFont(title);
-    bsSkinVistaGlowLabel1->setAlignment(Qt::AlignCenter);
-    auto* glow = new QGraphicsDropShadowEffect(bsSkinVistaGlowLabel1);
+    titleLabel->setFont(title);
+    titleLabel->setAlignment(Qt::AlignCenter);
+    auto* glow = new QGraphicsDropShadowEffect(titleLabel);
     glow->setColor(Qt::white);
     glow->setOffset(0, 0);
     glow->setBlurRadius(12);
-    bsSkinVistaGlowLabel1->setGraphicsEffect(glow);
+    titleLabel->setGraphicsEffect(glow);
 
-    bsSkinButton1->setObjectName(QStringLiteral("bsSkinButton1"));
-    bsSkinButton1->setFixedSize(89, 25);
-    QFont bold = bsSkinButton1->font();
+    okButton->setObjectName(QStringLiteral("bsSkinButton1"));
+    okButton->setFixedSize(89, 25);
+    QFont bold = okButton->font();
     bold.setBold(true);
-    bsSkinButton1->setFont(bold);
-    bsSkinButton1->setDefault(true);
-    connect(bsSkinButton1, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton1Click(); }));
+    okButton->setFont(bold);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, Guard::wrap([this] { onOkClicked(); }));
 
     auto* head = new QHBoxLayout;
     head->addStretch(1);
-    head->addWidget(bsPngImageView1);
+    head->addWidget(productImage);
     head->addSpacing(12);
-    head->addWidget(bsSkinVistaGlowLabel1);
+    head->addWidget(titleLabel);
     head->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addStretch(2);
     layout->addLayout(head);
     layout->addStretch(3);
-    layout->addWidget(bsSkinButton1, 0, Qt::AlignHCenter);
+    layout->addWidget(okButton, 0, Qt::AlignHCenter);
     layout->addSpacing(16);
 }
 
-void AboutDialog::bsSkinButton1Click()
+void AboutDialog::onOkClicked()
 {
     close();
 }

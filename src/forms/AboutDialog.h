@@ -11,9 +11,9 @@ class AboutDialog : public QDialog
 public:
     explicit AboutDialog(QWidget* parent = nullptr);
 
-    QLabel* bsPngImageView1;
-    QLabel* bsSkinVistaGlowLabel1;
-    QPushButton* bsSkinButton1;
+    QLabel* productImage;
+    QLabel* titleLabel;
+    QPushButton* okButton;
 
-    void bsSkinButton1Click();
+    void onOkClicked();
 };

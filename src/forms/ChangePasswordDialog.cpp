@@ -69,8 +69,8 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* parent)
     m_new = makeEdit("bsSkinPasswordEdit_New", 96);
     m_confirmNew = makeEdit("bsSkinPasswordEdit_New2", 136);
     m_cancel = makeButton("bsSkinButton2", QStringLiteral("取消"), 192);
-    connect(m_confirm, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton1Click(); }));
-    connect(m_cancel, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton2Click(); }));
+    connect(m_confirm, &QPushButton::clicked, this, Guard::wrap([this] { onConfirmClicked(); }));
+    connect(m_cancel, &QPushButton::clicked, this, Guard::wrap([this] { onCancelClicked(); }));
 
     setTabOrder(m_confirm, m_old);
     setTabOrder(m_old, m_new);
@@ -93,7 +93,7 @@ void ChangePasswordDialog::showEvent(QShowEvent* event)
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void ChangePasswordDialog::bsSkinButton1Click()
+void ChangePasswordDialog::onConfirmClicked()
 {
     if (m_old->text().isEmpty() || m_new->text().isEmpty() || m_confirmNew->text().isEmpty()) {
         MessageBox::information(this, QStringLiteral("请填写所有内容！"));
@@ -128,7 +128,7 @@ int ChangePasswordDialog::storePassword(const QString& digest)
     return q->exec();
 }
 
-void ChangePasswordDialog::bsSkinButton2Click()
+void ChangePasswordDialog::onCancelClicked()
 {
     close();
 }

@@ -17,8 +17,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void bsSkinButton1Click();
-    void bsSkinButton2Click();
+    void onConfirmClicked();
+    void onCancelClicked();
     // Rows changed by the update of the signed-in user's digest.
     int storePassword(const QString& digest);
 

@@ -55,7 +55,7 @@ LoginDialog::LoginDialog(QWidget* parent)
     buildControls();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    Guard::run([this] { FormCreate(); });
+    Guard::run([this] { restoreRememberedUser(); });
 }
 
 void LoginDialog::buildControls()
@@ -96,8 +96,8 @@ void LoginDialog::buildControls()
     };
     m_loginOk = makeButton("RzBmpButton_LoginOK", QStringLiteral("登 录"), 205);
     m_cancel = makeButton("RzBmpButton1", QStringLiteral("取 消"), 292);
-    connect(m_loginOk, &BitmapButton::clicked, this, Guard::wrap([this] { RzBmpButton_LoginOKClick(); }));
-    connect(m_cancel, &BitmapButton::clicked, this, Guard::wrap([this] { RzBmpButton1Click(); }));
+    connect(m_loginOk, &BitmapButton::clicked, this, Guard::wrap([this] { onLoginClicked(); }));
+    connect(m_cancel, &BitmapButton::clicked, this, Guard::wrap([this] { onCancelClicked(); }));
 
     m_savePassword = new FramedCheckBox(this);
     m_savePassword->setObjectName(QStringLiteral("RzCheckBox1"));
@@ -119,7 +119,7 @@ void LoginDialog::buildControls()
     m_userQuery->setObjectName(QStringLiteral("ADOQuery1"));
 }
 
-void LoginDialog::FormCreate()
+void LoginDialog::restoreRememberedUser()
 {
     m_passwordTyped = false;
     const IniFile ini(IniFile::loginSettingsPath());
@@ -133,19 +133,19 @@ bool LoginDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_password && event->type() == QEvent::KeyPress) {
         bool consumed = false;
-        Guard::run([&] { consumed = RzEdit_PasswordKeyPress(static_cast<QKeyEvent*>(event)); });
+        Guard::run([&] { consumed = onPasswordKeyPress(static_cast<QKeyEvent*>(event)); });
         return consumed;
     }
     if (watched == m_image) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            Guard::run([&] { Image1MouseDown(static_cast<QMouseEvent*>(event)); });
+            Guard::run([&] { onArtworkMousePress(static_cast<QMouseEvent*>(event)); });
             return true;
         case QEvent::MouseMove:
-            Guard::run([&] { Image1MouseMove(static_cast<QMouseEvent*>(event)); });
+            Guard::run([&] { onArtworkMouseMove(static_cast<QMouseEvent*>(event)); });
             return true;
         case QEvent::MouseButtonRelease:
-            Guard::run([&] { Image1MouseUp(static_cast<QMouseEvent*>(event)); });
+            Guard::run([&] { onArtworkMouseRelease(static_cast<QMouseEvent*>(event)); });
             return true;
         default:
             break;
@@ -164,10 +164,10 @@ void LoginDialog::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool LoginDialog::RzEdit_PasswordKeyPress(QKeyEvent* event)
+bool LoginDialog::onPasswordKeyPress(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        RzBmpButton_LoginOKClick();
+        onLoginClicked();
         return true;
     }
     if (producesCharacter(event))
@@ -175,7 +175,7 @@ bool LoginDialog::RzEdit_PasswordKeyPress(QKeyEvent* event)
     return false;
 }
 
-void LoginDialog::RzBmpButton_LoginOKClick()
+void LoginDialog::onLoginClicked()
 {
     Session::connectionString = buildConnectionString(m_executableFolder);
     Session::user.localIp = MachineInfo::localIpAddress();
@@ -244,12 +244,12 @@ void LoginDialog::recordComputerName()
     q->close();
     q->setConnectionString(Session::connectionString);
     q->setSQL(QLatin1String(Sql::UpdateComputerName));
-    q->setParam(QStringLiteral("ComputerName"), GetLocalComputerName());
+    q->setParam(QStringLiteral("ComputerName"), localComputerName());
     q->setParam(QStringLiteral("EmployeeID"), Session::user.employeeId);
     q->exec();
 }
 
-QString LoginDialog::GetLocalComputerName() const
+QString LoginDialog::localComputerName() const
 {
     return MachineInfo::computerName();
 }
@@ -260,7 +260,7 @@ void LoginDialog::showMainWindow()
     mainWindow->showModal();
 }
 
-void LoginDialog::RzBmpButton1Click()
+void LoginDialog::onCancelClicked()
 {
     terminateApplication();
 }
@@ -270,13 +270,13 @@ void LoginDialog::terminateApplication()
     QCoreApplication::quit();
 }
 
-void LoginDialog::Image1MouseDown(QMouseEvent* event)
+void LoginDialog::onArtworkMousePress(QMouseEvent* event)
 {
     m_dragging = true;
     m_grab = event->position().toPoint();
 }
 
-void LoginDialog::Image1MouseMove(QMouseEvent* event)
+void LoginDialog::onArtworkMouseMove(QMouseEvent* event)
 {
     if (!m_dragging)
         return;
@@ -285,7 +285,7 @@ void LoginDialog::Image1MouseMove(QMouseEvent* event)
     move(x() + at.x() - m_grab.x(), y() + at.y() - m_grab.y());
 }
 
-void LoginDialog::Image1MouseUp(QMouseEvent*)
+void LoginDialog::onArtworkMouseRelease(QMouseEvent*)
 {
     m_dragging = false;
 }

@@ -36,15 +36,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void FormCreate();
+    void restoreRememberedUser();
     // Returns true when the key was consumed.
-    bool RzEdit_PasswordKeyPress(QKeyEvent* event);
-    void RzBmpButton_LoginOKClick();
-    void RzBmpButton1Click();
-    void Image1MouseDown(QMouseEvent* event);
-    void Image1MouseMove(QMouseEvent* event);
-    void Image1MouseUp(QMouseEvent* event);
-    QString GetLocalComputerName() const;
+    bool onPasswordKeyPress(QKeyEvent* event);
+    void onLoginClicked();
+    void onCancelClicked();
+    void onArtworkMousePress(QMouseEvent* event);
+    void onArtworkMouseMove(QMouseEvent* event);
+    void onArtworkMouseRelease(QMouseEvent* event);
+    QString localComputerName() const;
 
     void buildControls();
     void lookUpUser(const QString& userId);

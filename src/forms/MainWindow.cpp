@@ -114,11 +114,11 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , terminateApplication([] { QCoreApplication::exit(0); })
     , execDialog([](QDialog& dialog) { dialog.exec(); })
-    , ADOQuery_Temp(new Query(this))
-    , ADOQueryTitle(new Query(this))
-    , ADOQuery1(new Query(this))
-    , frxReport1(new Report)
-    , frxDBDataset_OK(new QueryDataSet(ADOQuery1, QStringLiteral("frxDBDataset_OK"), this))
+    , captionRow(new Query(this))
+    , itemDefinitions(new Query(this))
+    , salaryRows(new Query(this))
+    , slipReport(new Report)
+    , slipDataSet(new QueryDataSet(salaryRows, QStringLiteral("frxDBDataset_OK"), this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("澜栖工资打印系统"));
@@ -130,15 +130,15 @@ MainWindow::MainWindow(QWidget* parent)
     skin.setColor(QPalette::Highlight, QColor(0x4f, 0x8f, 0xdb));
     setPalette(skin);
 
-    ADOQuery_Temp->setObjectName(QStringLiteral("ADOQuery_Temp"));
-    ADOQueryTitle->setObjectName(QStringLiteral("ADOQueryTitle"));
-    ADOQuery1->setObjectName(QStringLiteral("ADOQuery1"));
+    captionRow->setObjectName(QStringLiteral("ADOQuery_Temp"));
+    itemDefinitions->setObjectName(QStringLiteral("ADOQueryTitle"));
+    salaryRows->setObjectName(QStringLiteral("ADOQuery1"));
     // The caption row's fields: sixty captions 50 GBK bytes wide and the owner.
     QVector<FieldDef> tempFields;
     for (int i = 1; i <= 60; ++i)
         tempFields << FieldDef{ QStringLiteral("item%1").arg(i), FieldDef::Text, 50 };
     tempFields << FieldDef{ QStringLiteral("userid"), FieldDef::Integer, 0 };
-    ADOQuery_Temp->setFixedFields(tempFields);
+    captionRow->setFixedFields(tempFields);
 
     buildFileMenu();
     buildRibbon();
@@ -149,53 +149,53 @@ MainWindow::MainWindow(QWidget* parent)
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bsRibbon1);
-    layout->addWidget(bsSkinPageControl1, 1);
+    layout->addWidget(ribbon);
+    layout->addWidget(gridSheets, 1);
     setCentralWidget(central);
 
     wireHandlers();
-    bsRibbon1->setFocus();
-    Guard::run([this] { FormCreate(); });
+    ribbon->setFocus();
+    Guard::run([this] { runStartUp(); });
 }
 
 MainWindow::~MainWindow()
 {
     // The preview may still hold the report's pages; they keep their own copy of the layout.
-    delete frxReport1;
+    delete slipReport;
 }
 
 void MainWindow::buildFileMenu()
 {
-    bsSkinPopupMenu3 = new QMenu(this);
-    bsSkinPopupMenu3->setObjectName(QStringLiteral("bsSkinPopupMenu3"));
-    bsSkinPopupMenu3->setFont(yaHei(14));
-    Environmentoptions1 = namedAction(QStringLiteral("Environmentoptions1"), QStringLiteral("修改密码"), this);
-    Preference1 = namedAction(QStringLiteral("Preference1"), QStringLiteral("关于"), this);
-    N8 = namedAction(QStringLiteral("N8"), QStringLiteral("-"), this);
-    N8->setSeparator(true);
-    Close2 = namedAction(QStringLiteral("Close2"), QStringLiteral("退出"), this);
-    bsSkinPopupMenu3->addActions({ Environmentoptions1, Preference1, N8, Close2 });
+    fileMenu = new QMenu(this);
+    fileMenu->setObjectName(QStringLiteral("bsSkinPopupMenu3"));
+    fileMenu->setFont(yaHei(14));
+    changePasswordAction = namedAction(QStringLiteral("Environmentoptions1"), QStringLiteral("修改密码"), this);
+    aboutAction = namedAction(QStringLiteral("Preference1"), QStringLiteral("关于"), this);
+    fileMenuSeparator = namedAction(QStringLiteral("N8"), QStringLiteral("-"), this);
+    fileMenuSeparator->setSeparator(true);
+    exitAction = namedAction(QStringLiteral("Close2"), QStringLiteral("退出"), this);
+    fileMenu->addActions({ changePasswordAction, aboutAction, fileMenuSeparator, exitAction });
 
-    Action1_Close = namedAction(QStringLiteral("Action1_Close"), QStringLiteral("退出"), this);
-    addAction(Action1_Close);
+    closeAction = namedAction(QStringLiteral("Action1_Close"), QStringLiteral("退出"), this);
+    addAction(closeAction);
 }
 
 void MainWindow::buildRibbon()
 {
-    bsRibbon1 = new Ribbon(this);
-    bsRibbon1->setObjectName(QStringLiteral("bsRibbon1"));
-    bsRibbon1->applicationButton()->setText(QStringLiteral("&File"));
-    bsRibbon1->applicationButton()->setIcon(QIcon(Pictures::fileButtonIcon()));
-    bsRibbon1->setApplicationMenu(bsSkinPopupMenu3);
+    ribbon = new Ribbon(this);
+    ribbon->setObjectName(QStringLiteral("bsRibbon1"));
+    ribbon->applicationButton()->setText(QStringLiteral("&File"));
+    ribbon->applicationButton()->setIcon(QIcon(Pictures::fileButtonIcon()));
+    ribbon->setApplicationMenu(fileMenu);
 
-    bsRibbonPage1 = buildPrintPage();
-    bsRibbonPage2 = buildItemsPage();
-    bsRibbonPage3 = buildSettingsPage();
-    bsRibbon1->addPage(bsRibbonPage1, QStringLiteral("工资条打印"));
-    bsRibbon1->addPage(bsRibbonPage2, QStringLiteral("设置工资项目"));
-    bsRibbon1->addPage(bsRibbonPage3, QStringLiteral("高级设置"));
+    printPage = buildPrintPage();
+    itemsPage = buildItemsPage();
+    settingsPage = buildSettingsPage();
+    ribbon->addPage(printPage, QStringLiteral("工资条打印"));
+    ribbon->addPage(itemsPage, QStringLiteral("设置工资项目"));
+    ribbon->addPage(settingsPage, QStringLiteral("高级设置"));
     // The window was designed on "高级设置"; start-up moves to "工资条打印" as a real page change.
-    bsRibbon1->setActivePage(bsRibbonPage3);
+    ribbon->setActivePage(settingsPage);
 }
 
 QLabel* MainWindow::fieldLabel(const QString& text, QWidget* parent)
@@ -252,51 +252,51 @@ NumericEdit* MainWindow::numericEdit(const QString& name, double value, QWidget*
 
 QWidget* MainWindow::buildPrintPage()
 {
-    QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage1"), QStringLiteral("bsRibbonGroup1"), bsRibbonGroup1);
-    QWidget* g = bsRibbonGroup1;
+    QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage1"), QStringLiteral("bsRibbonGroup1"), printGroup);
+    QWidget* g = printGroup;
 
-    RzComboBox_ZhangTao = named<ValueComboBox>(QStringLiteral("RzComboBox_ZhangTao"), g);
-    RzComboBox_ZhangTao->setMinimumWidth(180);
-    RzComboBox_ZhangTao->setFont(yaHei(14));
+    accountSetCombo = named<ValueComboBox>(QStringLiteral("RzComboBox_ZhangTao"), g);
+    accountSetCombo->setMinimumWidth(180);
+    accountSetCombo->setFont(yaHei(14));
 
-    bsSkinSpinEdit_Year = spin(QStringLiteral("bsSkinSpinEdit_Year"), 2000, 10000, 2014, g);
-    bsSkinSpinEdit_Month = spin(QStringLiteral("bsSkinSpinEdit_Month"), 1, 12, 2, g);
-    bsSkinSpinEdit_Name = spin(QStringLiteral("bsSkinSpinEdit_Name"), LayoutControls::Name, g);
+    yearSpin = spin(QStringLiteral("bsSkinSpinEdit_Year"), 2000, 10000, 2014, g);
+    monthSpin = spin(QStringLiteral("bsSkinSpinEdit_Month"), 1, 12, 2, g);
+    nameColumnSpin = spin(QStringLiteral("bsSkinSpinEdit_Name"), LayoutControls::Name, g);
 
-    RzRadioButton_AreaCol = radioButton(QStringLiteral("RzRadioButton_AreaCol"), QStringLiteral("按列"), g);
-    bsSkinSpinEdit_Area = spin(QStringLiteral("bsSkinSpinEdit_Area"), LayoutControls::Area, g);
-    RzRadioButton_AreaName = radioButton(QStringLiteral("RzRadioButton_AreaName"), QStringLiteral("按名称"), g);
-    RzEdit_Area = named<QLineEdit>(QStringLiteral("RzEdit_Area"), g);
-    RzEdit_Area->setFixedWidth(120);
+    departmentByColumnRadio = radioButton(QStringLiteral("RzRadioButton_AreaCol"), QStringLiteral("按列"), g);
+    departmentColumnSpin = spin(QStringLiteral("bsSkinSpinEdit_Area"), LayoutControls::Area, g);
+    departmentByNameRadio = radioButton(QStringLiteral("RzRadioButton_AreaName"), QStringLiteral("按名称"), g);
+    departmentNameEdit = named<QLineEdit>(QStringLiteral("RzEdit_Area"), g);
+    departmentNameEdit->setFixedWidth(120);
 
-    bsSkinButton_Print = commandButton(QStringLiteral("bsSkinButton_Print"), QStringLiteral("打印预览"), g);
-    bsSkinButton_DelSalaryData
+    printPreviewButton = commandButton(QStringLiteral("bsSkinButton_Print"), QStringLiteral("打印预览"), g);
+    deleteSalaryDataButton
         = commandButton(QStringLiteral("bsSkinButton_DelSalaryData"), QStringLiteral("删除工资数据"), g);
-    bsSkinButton_Del = commandButton(QStringLiteral("bsSkinButton_Del"), QStringLiteral("删除工资帐套"), g);
+    deleteSetButton = commandButton(QStringLiteral("bsSkinButton_Del"), QStringLiteral("删除工资帐套"), g);
 
     auto* sets = new QHBoxLayout;
     sets->addWidget(fieldLabel(QStringLiteral("选择帐套"), g));
-    sets->addWidget(RzComboBox_ZhangTao);
+    sets->addWidget(accountSetCombo);
 
     auto* period = new QGridLayout;
     period->addWidget(fieldLabel(QStringLiteral("年份"), g), 0, 0);
-    period->addWidget(bsSkinSpinEdit_Year, 0, 1);
+    period->addWidget(yearSpin, 0, 1);
     period->addWidget(fieldLabel(QStringLiteral("月份"), g), 1, 0);
-    period->addWidget(bsSkinSpinEdit_Month, 1, 1);
+    period->addWidget(monthSpin, 1, 1);
     period->addWidget(fieldLabel(QStringLiteral("姓名列"), g), 0, 2);
-    period->addWidget(bsSkinSpinEdit_Name, 0, 3);
+    period->addWidget(nameColumnSpin, 0, 3);
 
     auto* department = new QGridLayout;
     department->addWidget(fieldLabel(QStringLiteral("部门"), g), 0, 0, 2, 1);
-    department->addWidget(RzRadioButton_AreaCol, 0, 1);
-    department->addWidget(bsSkinSpinEdit_Area, 0, 2, Qt::AlignLeft);
-    department->addWidget(RzRadioButton_AreaName, 1, 1);
-    department->addWidget(RzEdit_Area, 1, 2);
+    department->addWidget(departmentByColumnRadio, 0, 1);
+    department->addWidget(departmentColumnSpin, 0, 2, Qt::AlignLeft);
+    department->addWidget(departmentByNameRadio, 1, 1);
+    department->addWidget(departmentNameEdit, 1, 2);
 
     auto* commands = new QGridLayout;
-    commands->addWidget(bsSkinButton_Print, 0, 0);
-    commands->addWidget(bsSkinButton_DelSalaryData, 1, 0);
-    commands->addWidget(bsSkinButton_Del, 1, 1);
+    commands->addWidget(printPreviewButton, 0, 0);
+    commands->addWidget(deleteSalaryDataButton, 1, 0);
+    commands->addWidget(deleteSetButton, 1, 1);
 
     QHBoxLayout* row = groupRow(g);
     row->addLayout(sets);
@@ -311,20 +311,20 @@ QWidget* MainWindow::buildPrintPage()
 
 QWidget* MainWindow::buildItemsPage()
 {
-    QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage2"), QStringLiteral("bsRibbonGroup3"), bsRibbonGroup3);
-    QWidget* g = bsRibbonGroup3;
+    QWidget* page = pageWithGroup(QStringLiteral("bsRibbonPage2"), QStringLiteral("bsRibbonGroup3"), itemsGroup);
+    QWidget* g = itemsGroup;
 
-    RzEdit_Company = named<QLineEdit>(QStringLiteral("RzEdit_Company"), g);
-    RzEdit_Company->setFixedWidth(200);
-    bsSkinButton_Save = commandButton(QStringLiteral("bsSkinButton_Save"), QStringLiteral("保存"), g);
-    bsSkinButton2 = commandButton(QStringLiteral("bsSkinButton2"), QStringLiteral("删除工资项目"), g);
+    setNameEdit = named<QLineEdit>(QStringLiteral("RzEdit_Company"), g);
+    setNameEdit->setFixedWidth(200);
+    saveSetButton = commandButton(QStringLiteral("bsSkinButton_Save"), QStringLiteral("保存"), g);
+    deleteCaptionRowButton = commandButton(QStringLiteral("bsSkinButton2"), QStringLiteral("删除工资项目"), g);
 
     QHBoxLayout* row = groupRow(g);
     row->addWidget(fieldLabel(QStringLiteral("帐套名称"), g));
-    row->addWidget(RzEdit_Company);
+    row->addWidget(setNameEdit);
     row->addWidget(Ribbon::divider(g));
-    row->addWidget(bsSkinButton_Save);
-    row->addWidget(bsSkinButton2);
+    row->addWidget(saveSetButton);
+    row->addWidget(deleteCaptionRowButton);
     return page;
 }
 
@@ -333,123 +333,121 @@ QWidget* MainWindow::buildSettingsPage()
     auto* page = named<QWidget>(QStringLiteral("bsRibbonPage3"), nullptr);
     QWidget* p = page;
 
-    bsSkinSpinEdit_Col = spin(QStringLiteral("bsSkinSpinEdit_Col"), LayoutControls::Col, p);
-    bsSkinSpinEdit_FontSize = spin(QStringLiteral("bsSkinSpinEdit_FontSize"), LayoutControls::FontSize, p);
-    bsSkinSpinEdit_Width = spin(QStringLiteral("bsSkinSpinEdit_Width"), LayoutControls::Width, p);
-    bsSkinSpinEdit_Left = spin(QStringLiteral("bsSkinSpinEdit_Left"), LayoutControls::Left, p);
-    bsSkinSpinEdit_Height = spin(QStringLiteral("bsSkinSpinEdit_Height"), LayoutControls::Height, p);
-    RzNumericEdit_PaperWidth = numericEdit(QStringLiteral("RzNumericEdit_PaperWidth"), LayoutControls::PaperWidth, p);
-    RzNumericEdit_PaperHeight
-        = numericEdit(QStringLiteral("RzNumericEdit_PaperHeight"), LayoutControls::PaperHeight, p);
-    RzNumericEdit_NameTop = numericEdit(QStringLiteral("RzNumericEdit_NameTop"), LayoutControls::NameTop, p);
-    RzNumericEdit_DataTop = numericEdit(QStringLiteral("RzNumericEdit_DataTop"), LayoutControls::DataTop, p);
-    bsSkinButton_SaveEx = commandButton(QStringLiteral("bsSkinButton_SaveEx"), QStringLiteral("保存"), p);
+    itemsPerLineSpin = spin(QStringLiteral("bsSkinSpinEdit_Col"), LayoutControls::Col, p);
+    fontSizeSpin = spin(QStringLiteral("bsSkinSpinEdit_FontSize"), LayoutControls::FontSize, p);
+    boxWidthSpin = spin(QStringLiteral("bsSkinSpinEdit_Width"), LayoutControls::Width, p);
+    leftMarginSpin = spin(QStringLiteral("bsSkinSpinEdit_Left"), LayoutControls::Left, p);
+    boxHeightSpin = spin(QStringLiteral("bsSkinSpinEdit_Height"), LayoutControls::Height, p);
+    paperWidthEdit = numericEdit(QStringLiteral("RzNumericEdit_PaperWidth"), LayoutControls::PaperWidth, p);
+    paperHeightEdit = numericEdit(QStringLiteral("RzNumericEdit_PaperHeight"), LayoutControls::PaperHeight, p);
+    headerTopEdit = numericEdit(QStringLiteral("RzNumericEdit_NameTop"), LayoutControls::NameTop, p);
+    tableTopEdit = numericEdit(QStringLiteral("RzNumericEdit_DataTop"), LayoutControls::DataTop, p);
+    saveSettingsButton = commandButton(QStringLiteral("bsSkinButton_SaveEx"), QStringLiteral("保存"), p);
 
     auto* boxes = new QGridLayout;
     boxes->addWidget(fieldLabel(QStringLiteral("列数"), p), 0, 0);
-    boxes->addWidget(bsSkinSpinEdit_Col, 0, 1);
+    boxes->addWidget(itemsPerLineSpin, 0, 1);
     boxes->addWidget(fieldLabel(QStringLiteral("字体大小"), p), 0, 2);
-    boxes->addWidget(bsSkinSpinEdit_FontSize, 0, 3);
+    boxes->addWidget(fontSizeSpin, 0, 3);
     boxes->addWidget(fieldLabel(QStringLiteral("打印宽度"), p), 0, 4);
-    boxes->addWidget(bsSkinSpinEdit_Width, 0, 5);
+    boxes->addWidget(boxWidthSpin, 0, 5);
     boxes->addWidget(fieldLabel(QStringLiteral("左边距"), p), 1, 0);
-    boxes->addWidget(bsSkinSpinEdit_Left, 1, 1);
+    boxes->addWidget(leftMarginSpin, 1, 1);
     boxes->addWidget(fieldLabel(QStringLiteral("高度"), p), 1, 2);
-    boxes->addWidget(bsSkinSpinEdit_Height, 1, 3);
+    boxes->addWidget(boxHeightSpin, 1, 3);
 
     auto* paper = new QGridLayout;
     paper->addWidget(fieldLabel(QStringLiteral("页面宽度"), p), 0, 0);
-    paper->addWidget(RzNumericEdit_PaperWidth, 0, 1);
+    paper->addWidget(paperWidthEdit, 0, 1);
     paper->addWidget(fieldLabel(QStringLiteral("页面高度"), p), 0, 2);
-    paper->addWidget(RzNumericEdit_PaperHeight, 0, 3);
+    paper->addWidget(paperHeightEdit, 0, 3);
     paper->addWidget(fieldLabel(QStringLiteral("姓名Top偏移"), p), 1, 0);
-    paper->addWidget(RzNumericEdit_NameTop, 1, 1);
+    paper->addWidget(headerTopEdit, 1, 1);
     paper->addWidget(fieldLabel(QStringLiteral("数据Top偏移"), p), 1, 2);
-    paper->addWidget(RzNumericEdit_DataTop, 1, 3);
+    paper->addWidget(tableTopEdit, 1, 3);
 
     QHBoxLayout* row = groupRow(p);
     row->addLayout(boxes);
     row->addWidget(Ribbon::divider(p));
     row->addLayout(paper);
-    row->addWidget(bsSkinButton_SaveEx);
+    row->addWidget(saveSettingsButton);
     row->addStretch(1);
     return page;
 }
 
 void MainWindow::buildSheets()
 {
-    bsSkinPageControl1 = new QTabWidget(this);
-    bsSkinPageControl1->setObjectName(QStringLiteral("bsSkinPageControl1"));
-    bsSkinPageControl1->setDocumentMode(true);
+    gridSheets = new QTabWidget(this);
+    gridSheets->setObjectName(QStringLiteral("bsSkinPageControl1"));
+    gridSheets->setDocumentMode(true);
 
-    bsSkinTabSheet1 = new QWidget;
-    bsSkinTabSheet1->setObjectName(QStringLiteral("bsSkinTabSheet1"));
-    DBGridEh2 = new DataGrid(bsSkinTabSheet1);
-    DBGridEh2->setObjectName(QStringLiteral("DBGridEh2"));
-    DBGridEh2->setQuery(ADOQuery_Temp);
+    captionSheet = new QWidget;
+    captionSheet->setObjectName(QStringLiteral("bsSkinTabSheet1"));
+    captionGrid = new DataGrid(captionSheet);
+    captionGrid->setObjectName(QStringLiteral("DBGridEh2"));
+    captionGrid->setQuery(captionRow);
     // Sixty caption columns, headed by their field names.
     for (int i = 1; i <= 60; ++i)
-        DBGridEh2->addColumn(QStringLiteral("item%1").arg(i), 45, QStringLiteral("item%1").arg(i));
-    auto* l1 = new QVBoxLayout(bsSkinTabSheet1);
+        captionGrid->addColumn(QStringLiteral("item%1").arg(i), 45, QStringLiteral("item%1").arg(i));
+    auto* l1 = new QVBoxLayout(captionSheet);
     l1->setContentsMargins(0, 0, 0, 0);
-    l1->addWidget(DBGridEh2);
+    l1->addWidget(captionGrid);
 
-    bsSkinTabSheet2 = new QWidget;
-    bsSkinTabSheet2->setObjectName(QStringLiteral("bsSkinTabSheet2"));
-    DBGridEh1 = new DataGrid(bsSkinTabSheet2);
-    DBGridEh1->setObjectName(QStringLiteral("DBGridEh1"));
-    DBGridEh1->setQuery(ADOQuery1);
-    auto* l2 = new QVBoxLayout(bsSkinTabSheet2);
+    salarySheet = new QWidget;
+    salarySheet->setObjectName(QStringLiteral("bsSkinTabSheet2"));
+    salaryGrid = new DataGrid(salarySheet);
+    salaryGrid->setObjectName(QStringLiteral("DBGridEh1"));
+    salaryGrid->setQuery(salaryRows);
+    auto* l2 = new QVBoxLayout(salarySheet);
     l2->setContentsMargins(0, 0, 0, 0);
-    l2->addWidget(DBGridEh1);
+    l2->addWidget(salaryGrid);
 
-    bsSkinPageControl1->addTab(bsSkinTabSheet1, QStringLiteral("bsSkinTabSheet1"));
-    bsSkinPageControl1->addTab(bsSkinTabSheet2, QStringLiteral("bsSkinTabSheet2"));
+    gridSheets->addTab(captionSheet, QStringLiteral("bsSkinTabSheet1"));
+    gridSheets->addTab(salarySheet, QStringLiteral("bsSkinTabSheet2"));
 }
 
 void MainWindow::buildStatusBar()
 {
-    bsSkinStatusBar1 = new QStatusBar(this);
-    bsSkinStatusBar1->setObjectName(QStringLiteral("bsSkinStatusBar1"));
-    bsSkinStatusBar1->setFixedHeight(21);
-    bsSkinStatusBar1->setSizeGripEnabled(true);
-    RzClockStatus1 = new ClockPane(bsSkinStatusBar1);
-    RzClockStatus1->setObjectName(QStringLiteral("RzClockStatus1"));
-    bsSkinStatusBar1->addWidget(RzClockStatus1);
-    setStatusBar(bsSkinStatusBar1);
+    statusBarWidget = new QStatusBar(this);
+    statusBarWidget->setObjectName(QStringLiteral("bsSkinStatusBar1"));
+    statusBarWidget->setFixedHeight(21);
+    statusBarWidget->setSizeGripEnabled(true);
+    clockPane = new ClockPane(statusBarWidget);
+    clockPane->setObjectName(QStringLiteral("RzClockStatus1"));
+    statusBarWidget->addWidget(clockPane);
+    setStatusBar(statusBarWidget);
 }
 
 void MainWindow::wireHandlers()
 {
-    connect(bsRibbon1, &Ribbon::pageChanged, this, Guard::wrap([this] { bsRibbon1ChangePage(); }));
-    connect(bsRibbon1, &Ribbon::keyPress, this, [this](QChar& key) { Guard::run([&] { bsRibbon1KeyPress(key); }); });
+    connect(ribbon, &Ribbon::pageChanged, this, Guard::wrap([this] { onRibbonPageChanged(); }));
+    connect(ribbon, &Ribbon::keyPress, this, [this](QChar& key) { Guard::run([&] { onRibbonKeyPress(key); }); });
 
-    connect(Environmentoptions1, &QAction::triggered, this, Guard::wrap([this] { Environmentoptions1Click(); }));
-    connect(Preference1, &QAction::triggered, this, Guard::wrap([this] { Preference1Click(); }));
-    connect(Close2, &QAction::triggered, this, Guard::wrap([this] { Close2Click(); }));
-    connect(Action1_Close, &QAction::triggered, this, Guard::wrap([this] { Action1_CloseExecute(); }));
+    connect(changePasswordAction, &QAction::triggered, this, Guard::wrap([this] { onChangePasswordTriggered(); }));
+    connect(aboutAction, &QAction::triggered, this, Guard::wrap([this] { onAboutTriggered(); }));
+    connect(exitAction, &QAction::triggered, this, Guard::wrap([this] { onExitTriggered(); }));
+    connect(closeAction, &QAction::triggered, this, Guard::wrap([this] { closeProgram(); }));
 
-    connect(DBGridEh1, &DataGrid::inputRefused, this, Guard::wrap([this] { DBGridEh1InputRefused(); }));
-    connect(bsSkinButton_Save, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_SaveClick(); }));
-    connect(bsSkinButton2, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton2Click(); }));
-    connect(bsSkinButton_Del, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_DelClick(); }));
-    connect(RzComboBox_ZhangTao, &ValueComboBox::changed, this, Guard::wrap([this] { RzComboBox_ZhangTaoChange(); }));
-    connect(bsSkinButton_DelSalaryData, &QPushButton::clicked, this,
-            Guard::wrap([this] { bsSkinButton_DelSalaryDataClick(); }));
-    connect(bsSkinButton_SaveEx, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_SaveExClick(); }));
-    connect(bsSkinButton_Print, &QPushButton::clicked, this, Guard::wrap([this] { bsSkinButton_PrintClick(); }));
+    connect(salaryGrid, &DataGrid::inputRefused, this, Guard::wrap([this] { onSalaryGridInputRefused(); }));
+    connect(saveSetButton, &QPushButton::clicked, this, Guard::wrap([this] { onSaveSetClicked(); }));
+    connect(deleteCaptionRowButton, &QPushButton::clicked, this, Guard::wrap([this] { onDeleteCaptionRowClicked(); }));
+    connect(deleteSetButton, &QPushButton::clicked, this, Guard::wrap([this] { onDeleteSetClicked(); }));
+    connect(accountSetCombo, &ValueComboBox::changed, this, Guard::wrap([this] { onAccountSetChanged(); }));
+    connect(deleteSalaryDataButton, &QPushButton::clicked, this, Guard::wrap([this] { onDeleteSalaryDataClicked(); }));
+    connect(saveSettingsButton, &QPushButton::clicked, this, Guard::wrap([this] { onSaveSettingsClicked(); }));
+    connect(printPreviewButton, &QPushButton::clicked, this, Guard::wrap([this] { onPrintPreviewClicked(); }));
 
     // Selecting a radio button from code runs its click handler as a click does.
-    connect(RzRadioButton_AreaCol, &QRadioButton::toggled, this, [this](bool on) {
+    connect(departmentByColumnRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            Guard::run([this] { RzRadioButton_AreaColClick(); });
+            Guard::run([this] { onDepartmentByColumnClicked(); });
     });
-    connect(RzRadioButton_AreaName, &QRadioButton::toggled, this, [this](bool on) {
+    connect(departmentByNameRadio, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            Guard::run([this] { RzRadioButton_AreaNameClick(); });
+            Guard::run([this] { onDepartmentByNameClicked(); });
     });
 
     // Before-post handlers run inside the write; their errors stop the write and reach its caller's guard.
-    ADOQuery_Temp->beforePost = [this](Query& q) { ADOQuery_TempBeforePost(q); };
-    ADOQuery1->beforePost = [this](Query& q) { ADOQuery1BeforePost(q); };
+    captionRow->beforePost = [this](Query& q) { checkCaptionRowBeforePost(q); };
+    salaryRows->beforePost = [this](Query& q) { stampSalaryRowBeforePost(q); };
 }

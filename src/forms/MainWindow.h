@@ -31,7 +31,7 @@ class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Builds the window and runs FormCreate; a start-up error is reported and the window still comes up.
+    // Builds the window and runs the start-up sequence; a start-up error is reported and the window still comes up.
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
 
@@ -44,103 +44,103 @@ public:
     std::function<void(QDialog&)> execDialog;
 
     // Ribbon and its pages.
-    Ribbon* bsRibbon1;
-    QMenu* bsSkinPopupMenu3;
-    QAction* Environmentoptions1;
-    QAction* Preference1;
-    QAction* N8;
-    QAction* Close2;
-    QAction* Action1_Close;
+    Ribbon* ribbon;
+    QMenu* fileMenu;
+    QAction* changePasswordAction;
+    QAction* aboutAction;
+    QAction* fileMenuSeparator;
+    QAction* exitAction;
+    QAction* closeAction;
 
     // "工资条打印"
-    QWidget* bsRibbonPage1;
-    QWidget* bsRibbonGroup1;
-    ValueComboBox* RzComboBox_ZhangTao;
-    SkinSpinEdit* bsSkinSpinEdit_Year;
-    SkinSpinEdit* bsSkinSpinEdit_Month;
-    SkinSpinEdit* bsSkinSpinEdit_Name;
-    QRadioButton* RzRadioButton_AreaCol;
-    SkinSpinEdit* bsSkinSpinEdit_Area;
-    QRadioButton* RzRadioButton_AreaName;
-    QLineEdit* RzEdit_Area;
-    QPushButton* bsSkinButton_Print;
-    QPushButton* bsSkinButton_DelSalaryData;
-    QPushButton* bsSkinButton_Del;
+    QWidget* printPage;
+    QWidget* printGroup;
+    ValueComboBox* accountSetCombo;
+    SkinSpinEdit* yearSpin;
+    SkinSpinEdit* monthSpin;
+    SkinSpinEdit* nameColumnSpin;
+    QRadioButton* departmentByColumnRadio;
+    SkinSpinEdit* departmentColumnSpin;
+    QRadioButton* departmentByNameRadio;
+    QLineEdit* departmentNameEdit;
+    QPushButton* printPreviewButton;
+    QPushButton* deleteSalaryDataButton;
+    QPushButton* deleteSetButton;
 
     // "设置工资项目"
-    QWidget* bsRibbonPage2;
-    QWidget* bsRibbonGroup3;
-    QLineEdit* RzEdit_Company;
-    QPushButton* bsSkinButton_Save;
-    QPushButton* bsSkinButton2;
+    QWidget* itemsPage;
+    QWidget* itemsGroup;
+    QLineEdit* setNameEdit;
+    QPushButton* saveSetButton;
+    QPushButton* deleteCaptionRowButton;
 
     // "高级设置"
-    QWidget* bsRibbonPage3;
-    SkinSpinEdit* bsSkinSpinEdit_Col;
-    SkinSpinEdit* bsSkinSpinEdit_FontSize;
-    SkinSpinEdit* bsSkinSpinEdit_Width;
-    SkinSpinEdit* bsSkinSpinEdit_Left;
-    SkinSpinEdit* bsSkinSpinEdit_Height;
-    NumericEdit* RzNumericEdit_PaperWidth;
-    NumericEdit* RzNumericEdit_PaperHeight;
-    NumericEdit* RzNumericEdit_NameTop;
-    NumericEdit* RzNumericEdit_DataTop;
-    QPushButton* bsSkinButton_SaveEx;
+    QWidget* settingsPage;
+    SkinSpinEdit* itemsPerLineSpin;
+    SkinSpinEdit* fontSizeSpin;
+    SkinSpinEdit* boxWidthSpin;
+    SkinSpinEdit* leftMarginSpin;
+    SkinSpinEdit* boxHeightSpin;
+    NumericEdit* paperWidthEdit;
+    NumericEdit* paperHeightEdit;
+    NumericEdit* headerTopEdit;
+    NumericEdit* tableTopEdit;
+    QPushButton* saveSettingsButton;
 
     // The grid sheets, switched from the ribbon only.
-    QTabWidget* bsSkinPageControl1;
-    QWidget* bsSkinTabSheet1;
-    DataGrid* DBGridEh2;
-    QWidget* bsSkinTabSheet2;
-    DataGrid* DBGridEh1;
+    QTabWidget* gridSheets;
+    QWidget* captionSheet;
+    DataGrid* captionGrid;
+    QWidget* salarySheet;
+    DataGrid* salaryGrid;
 
-    QStatusBar* bsSkinStatusBar1;
-    ClockPane* RzClockStatus1;
+    QStatusBar* statusBarWidget;
+    ClockPane* clockPane;
 
     // Long-lived queries: the temp caption row, the item definitions of the set, the salary rows.
-    Query* ADOQuery_Temp;
-    Query* ADOQueryTitle;
-    Query* ADOQuery1;
+    Query* captionRow;
+    Query* itemDefinitions;
+    Query* salaryRows;
 
     // The slip report and its data set over the salary rows.
-    Report* frxReport1;
-    QueryDataSet* frxDBDataset_OK;
+    Report* slipReport;
+    QueryDataSet* slipDataSet;
 
     // Shell.
-    void FormCreate();
-    void FormShow();
-    void FormClose();
-    void bsRibbon1KeyPress(QChar& key);
-    void bsRibbon1ChangePage();
-    void Environmentoptions1Click();
-    void Preference1Click();
-    void Close2Click();
-    void Action1_CloseExecute();
+    void runStartUp();
+    void onShown();
+    void onClosing();
+    void onRibbonKeyPress(QChar& key);
+    void onRibbonPageChanged();
+    void onChangePasswordTriggered();
+    void onAboutTriggered();
+    void onExitTriggered();
+    void closeProgram();
 
     // Account sets.
-    void bsSkinButton_SaveClick();
-    void bsSkinButton2Click();
-    void bsSkinButton_DelClick();
-    void ADOQuery_TempBeforePost(Query& query);
-    void RzComboBox_ZhangTaoChange();
-    void LoadAccountSets();
-    bool AccountSetNameExists();
-    void BuildSalaryColumns();
+    void onSaveSetClicked();
+    void onDeleteCaptionRowClicked();
+    void onDeleteSetClicked();
+    void checkCaptionRowBeforePost(Query& query);
+    void onAccountSetChanged();
+    void loadAccountSets();
+    bool accountSetNameExists();
+    void buildSalaryColumns();
 
     // Salary data.
-    void bsSkinButton_DelSalaryDataClick();
-    void ADOQuery1BeforePost(Query& query);
-    void DBGridEh1InputRefused();
+    void onDeleteSalaryDataClicked();
+    void stampSalaryRowBeforePost(Query& query);
+    void onSalaryGridInputRefused();
 
     // Print layout settings.
-    void bsSkinButton_SaveExClick();
-    void RzRadioButton_AreaColClick();
-    void RzRadioButton_AreaNameClick();
-    void LoadPrintSettings();
+    void onSaveSettingsClicked();
+    void onDepartmentByColumnClicked();
+    void onDepartmentByNameClicked();
+    void loadPrintSettings();
 
     // Printing.
-    void bsSkinButton_PrintClick();
-    void OpenItemTitles();
+    void onPrintPreviewClicked();
+    void openItemDefinitions();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -16,78 +16,78 @@ namespace {
 constexpr int ItemColumns = 60;
 }
 
-void MainWindow::bsSkinButton_SaveClick()
+void MainWindow::onSaveSetClicked()
 {
     // A caption row still being typed is not written yet, so it does not count.
-    const int rows = ADOQuery_Temp->recordCount() - (ADOQuery_Temp->state() == Query::Insert ? 1 : 0);
+    const int rows = captionRow->recordCount() - (captionRow->state() == Query::Insert ? 1 : 0);
     if (rows <= 0)
         return MessageBox::information(this, QStringLiteral("请输入工资项目！"));
     if (rows >= 2)
         return MessageBox::information(this, QStringLiteral("对不起，您只能输入一行工资项目！"));
-    if (RzEdit_Company->text().isEmpty())
+    if (setNameEdit->text().isEmpty())
         return MessageBox::information(this, QStringLiteral("请输入帐套名称！"));
-    if (AccountSetNameExists())
+    if (accountSetNameExists())
         return MessageBox::information(this, QStringLiteral("已存在相同的帐套名称，请检查！"));
 
     QVector<AccountSets::Caption> captions;
-    const int row = ADOQuery_Temp->recNo();
+    const int row = captionRow->recNo();
     for (int i = 0; i < ItemColumns; ++i)
-        captions << AccountSets::Caption{ i, DBGridEh2->columnWidth(i), ADOQuery_Temp->field(i).name,
-                                          ADOQuery_Temp->text(row, i) };
-    AccountSets::save(RzEdit_Company->text(), Session::user.employeeId, captions);
-    LoadAccountSets();
+        captions << AccountSets::Caption{ i, captionGrid->columnWidth(i), captionRow->field(i).name,
+                                          captionRow->text(row, i) };
+    AccountSets::save(setNameEdit->text(), Session::user.employeeId, captions);
+    loadAccountSets();
     MessageBox::information(this, QStringLiteral("保存成功！"));
-    ADOQuery_Temp->deleteRecord();
-    RzEdit_Company->clear();
-    bsRibbon1->setActivePage(bsRibbonPage1);
+    captionRow->deleteRecord();
+    setNameEdit->clear();
+    ribbon->setActivePage(printPage);
 }
 
-void MainWindow::bsSkinButton2Click()
+void MainWindow::onDeleteCaptionRowClicked()
 {
-    ADOQuery_Temp->deleteRecord();
+    captionRow->deleteRecord();
 }
 
-void MainWindow::bsSkinButton_DelClick()
+void MainWindow::onDeleteSetClicked()
 {
     if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资帐套？")) == MessageBox::Answer::Cancel)
         return;
-    AccountSets::remove(RzComboBox_ZhangTao->Value());
-    LoadAccountSets();
-    RzComboBox_ZhangTao->setText(QString());
-    ADOQuery1->close();
-    DBGridEh1->clearColumns();
+    AccountSets::remove(accountSetCombo->Value());
+    loadAccountSets();
+    accountSetCombo->setText(QString());
+    salaryRows->close();
+    salaryGrid->clearColumns();
 }
 
-void MainWindow::ADOQuery_TempBeforePost(Query& query)
+void MainWindow::checkCaptionRowBeforePost(Query& query)
 {
     query.setFieldValue(QStringLiteral("userid"), Session::user.employeeId);
 }
 
-void MainWindow::RzComboBox_ZhangTaoChange()
+void MainWindow::onAccountSetChanged()
 {
-    BuildSalaryColumns();
+    buildSalaryColumns();
 }
 
-void MainWindow::LoadAccountSets()
+void MainWindow::loadAccountSets()
 {
     const auto sets = AccountSets::load(Session::user.employeeId);
-    RzComboBox_ZhangTao->clearItems();
+    accountSetCombo->clearItems();
     for (const AccountSets::Entry& set : sets)
-        RzComboBox_ZhangTao->addItemValue(set.name, set.id);
-    RzComboBox_ZhangTao->setCurrentIndex(sets.isEmpty() ? -1 : 0);
-    BuildSalaryColumns();
+        accountSetCombo->addItemValue(set.name, set.id);
+    accountSetCombo->setCurrentIndex(sets.isEmpty() ? -1 : 0);
+    buildSalaryColumns();
 }
 
-bool MainWindow::AccountSetNameExists()
+bool MainWindow::accountSetNameExists()
 {
-    return AccountSets::nameExists(RzEdit_Company->text());
+    return AccountSets::nameExists(setNameEdit->text());
 }
 
-void MainWindow::BuildSalaryColumns()
+void MainWindow::buildSalaryColumns()
 {
-    const auto columns = AccountSets::salaryColumns(RzComboBox_ZhangTao->Value());
-    DBGridEh1->clearColumns();
+    const auto columns = AccountSets::salaryColumns(accountSetCombo->Value());
+    salaryGrid->clearColumns();
     for (const AccountSets::Column& c : columns)
-        DBGridEh1->addColumn(c.fieldName, c.width, c.caption);
+        salaryGrid->addColumn(c.fieldName, c.width, c.caption);
     applyGridStyle(this, 30, 30, true);
 }

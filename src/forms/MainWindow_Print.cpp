@@ -15,50 +15,50 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-void MainWindow::bsSkinButton_PrintClick()
+void MainWindow::onPrintPreviewClicked()
 {
     SlipSettings s;
-    s.paperWidth = RzNumericEdit_PaperWidth->text();
-    s.paperHeight = RzNumericEdit_PaperHeight->text();
-    s.width = bsSkinSpinEdit_Width->text();
-    s.left = bsSkinSpinEdit_Left->text();
-    s.col = bsSkinSpinEdit_Col->text();
-    s.fontSize = bsSkinSpinEdit_FontSize->text();
-    s.height = bsSkinSpinEdit_Height->text();
-    s.nameTop = RzNumericEdit_NameTop->text();
-    s.dataTop = RzNumericEdit_DataTop->text();
-    s.departmentByColumn = RzRadioButton_AreaCol->isChecked();
-    s.departmentByName = RzRadioButton_AreaName->isChecked();
-    s.departmentColumn = bsSkinSpinEdit_Area->text();
-    s.departmentName = RzEdit_Area->text();
-    s.nameColumn = bsSkinSpinEdit_Name->text();
-    s.year = bsSkinSpinEdit_Year->text();
-    s.month = bsSkinSpinEdit_Month->text();
+    s.paperWidth = paperWidthEdit->text();
+    s.paperHeight = paperHeightEdit->text();
+    s.width = boxWidthSpin->text();
+    s.left = leftMarginSpin->text();
+    s.col = itemsPerLineSpin->text();
+    s.fontSize = fontSizeSpin->text();
+    s.height = boxHeightSpin->text();
+    s.nameTop = headerTopEdit->text();
+    s.dataTop = tableTopEdit->text();
+    s.departmentByColumn = departmentByColumnRadio->isChecked();
+    s.departmentByName = departmentByNameRadio->isChecked();
+    s.departmentColumn = departmentColumnSpin->text();
+    s.departmentName = departmentNameEdit->text();
+    s.nameColumn = nameColumnSpin->text();
+    s.year = yearSpin->text();
+    s.month = monthSpin->text();
 
     SlipItems items;
-    for (int i = 0; i < DBGridEh1->columnCount(); ++i) {
-        items.captions << DBGridEh1->column(i).title;
-        items.fieldNames << DBGridEh1->column(i).fieldName;
+    for (int i = 0; i < salaryGrid->columnCount(); ++i) {
+        items.captions << salaryGrid->column(i).title;
+        items.fieldNames << salaryGrid->column(i).fieldName;
     }
     items.openItemTitles = [this] {
-        OpenItemTitles();
-        return ADOQueryTitle->recordCount();
+        openItemDefinitions();
+        return itemDefinitions->recordCount();
     };
     // The row selected in the grid decides the size of each value's font.
     items.sampleText = [this](const QString& fieldName) {
-        const int field = ADOQuery1->active() ? ADOQuery1->fieldIndex(fieldName) : -1;
-        const int row = ADOQuery1->recNo();
-        return field < 0 || row < 0 ? QString() : ADOQuery1->text(row, field);
+        const int field = salaryRows->active() ? salaryRows->fieldIndex(fieldName) : -1;
+        const int row = salaryRows->recNo();
+        return field < 0 || row < 0 ? QString() : salaryRows->text(row, field);
     };
-    buildSlipReport(*frxReport1, frxDBDataset_OK, s, items);
-    frxReport1->ShowReport(true);
+    buildSlipReport(*slipReport, slipDataSet, s, items);
+    slipReport->ShowReport(true);
 }
 
-void MainWindow::OpenItemTitles()
+void MainWindow::openItemDefinitions()
 {
-    ADOQueryTitle->close();
-    ADOQueryTitle->setConnectionString(Session::connectionString);
-    ADOQueryTitle->setSQL(Sql::SelectItemTitles);
-    ADOQueryTitle->setParam(QStringLiteral("ZhangTaoID"), RzComboBox_ZhangTao->Value());
-    ADOQueryTitle->open();
+    itemDefinitions->close();
+    itemDefinitions->setConnectionString(Session::connectionString);
+    itemDefinitions->setSQL(Sql::SelectItemTitles);
+    itemDefinitions->setParam(QStringLiteral("ZhangTaoID"), accountSetCombo->Value());
+    itemDefinitions->open();
 }

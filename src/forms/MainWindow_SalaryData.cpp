@@ -10,29 +10,29 @@
 
 #include <QScopeGuard>
 
-void MainWindow::bsSkinButton_DelSalaryDataClick()
+void MainWindow::onDeleteSalaryDataClicked()
 {
     if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资数据？")) == MessageBox::Answer::Cancel)
         return;
-    AccountSets::deleteSalaryRows(RzComboBox_ZhangTao->Value());
+    AccountSets::deleteSalaryRows(accountSetCombo->Value());
     // After a set was deleted the query stays closed: the rows are gone and there is nothing to show.
-    if (!ADOQuery1->active())
+    if (!salaryRows->active())
         return;
-    DBGridEh1->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([this] { DBGridEh1->setUpdatesEnabled(true); });
-    ADOQuery1->requery();
+    salaryGrid->setUpdatesEnabled(false);
+    const auto resume = qScopeGuard([this] { salaryGrid->setUpdatesEnabled(true); });
+    salaryRows->requery();
 }
 
-void MainWindow::ADOQuery1BeforePost(Query& query)
+void MainWindow::stampSalaryRowBeforePost(Query& query)
 {
-    const QString id = RzComboBox_ZhangTao->Value();
+    const QString id = accountSetCombo->Value();
     // A row without a set would be stored where no one can reach it again.
     if (id.isEmpty())
         throw AppError(QStringLiteral("请先在“选择帐套”中选择一个工资帐套，再录入工资数据！"));
     query.setFieldValue(QStringLiteral("ZhangTaoID"), id);
 }
 
-void MainWindow::DBGridEh1InputRefused()
+void MainWindow::onSalaryGridInputRefused()
 {
     MessageBox::information(this, QStringLiteral("工资帐套已删除，工资数据已关闭：请重新启动程序后再录入工资数据。"));
 }

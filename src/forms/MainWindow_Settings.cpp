@@ -12,68 +12,68 @@
 
 using PrintSettingsStore::Setting;
 
-void MainWindow::LoadPrintSettings()
+void MainWindow::loadPrintSettings()
 {
     const int mode = PrintSettingsStore::load(Session::user.employeeId, [this](Setting setting, double value) {
         switch (setting) {
         case Setting::Name:
-            return bsSkinSpinEdit_Name->setValue(value);
+            return nameColumnSpin->setValue(value);
         case Setting::Area:
-            return bsSkinSpinEdit_Area->setValue(value);
+            return departmentColumnSpin->setValue(value);
         case Setting::Width:
-            return bsSkinSpinEdit_Width->setValue(value);
+            return boxWidthSpin->setValue(value);
         case Setting::FontSize:
-            return bsSkinSpinEdit_FontSize->setValue(value);
+            return fontSizeSpin->setValue(value);
         case Setting::Left:
-            return bsSkinSpinEdit_Left->setValue(value);
+            return leftMarginSpin->setValue(value);
         case Setting::Col:
-            return bsSkinSpinEdit_Col->setValue(value);
+            return itemsPerLineSpin->setValue(value);
         case Setting::Height:
-            return bsSkinSpinEdit_Height->setValue(value);
+            return boxHeightSpin->setValue(value);
         case Setting::PaperWidth:
-            return RzNumericEdit_PaperWidth->setValue(value);
+            return paperWidthEdit->setValue(value);
         case Setting::PaperHeight:
-            return RzNumericEdit_PaperHeight->setValue(value);
+            return paperHeightEdit->setValue(value);
         }
     });
     // Selecting a radio button runs its click handler, which sets the enabled states.
     if (mode == 1)
-        RzRadioButton_AreaCol->setChecked(true);
+        departmentByColumnRadio->setChecked(true);
     else if (mode == 2)
-        RzRadioButton_AreaName->setChecked(true);
+        departmentByNameRadio->setChecked(true);
 }
 
-void MainWindow::bsSkinButton_SaveExClick()
+void MainWindow::onSaveSettingsClicked()
 {
     PrintSettingsStore::Values v;
-    if (RzRadioButton_AreaCol->isChecked())
+    if (departmentByColumnRadio->isChecked())
         v.areaType = 1;
-    if (RzRadioButton_AreaName->isChecked())
+    if (departmentByNameRadio->isChecked())
         v.areaType = 2;
-    v.width = bsSkinSpinEdit_Width->text();
-    v.name = bsSkinSpinEdit_Name->value();
-    v.year = bsSkinSpinEdit_Year->text();
-    v.month = bsSkinSpinEdit_Month->text();
-    v.area = bsSkinSpinEdit_Area->text();
-    v.fontSize = bsSkinSpinEdit_FontSize->text();
-    v.left = bsSkinSpinEdit_Left->text();
-    v.col = bsSkinSpinEdit_Col->text();
-    v.height = bsSkinSpinEdit_Height->text();
+    v.width = boxWidthSpin->text();
+    v.name = nameColumnSpin->value();
+    v.year = yearSpin->text();
+    v.month = monthSpin->text();
+    v.area = departmentColumnSpin->text();
+    v.fontSize = fontSizeSpin->text();
+    v.left = leftMarginSpin->text();
+    v.col = itemsPerLineSpin->text();
+    v.height = boxHeightSpin->text();
     // The number itself, not its display: "1,000" would be stored as text and could not be read back.
-    v.paperWidth = QString::number(qint64(RzNumericEdit_PaperWidth->value()));
-    v.paperHeight = QString::number(qint64(RzNumericEdit_PaperHeight->value()));
+    v.paperWidth = QString::number(qint64(paperWidthEdit->value()));
+    v.paperHeight = QString::number(qint64(paperHeightEdit->value()));
     PrintSettingsStore::save(Session::user.employeeId, v);
     MessageBox::information(this, QStringLiteral("保存成功！"));
 }
 
-void MainWindow::RzRadioButton_AreaColClick()
+void MainWindow::onDepartmentByColumnClicked()
 {
-    RzEdit_Area->setEnabled(false);
-    bsSkinSpinEdit_Area->setEnabled(true);
+    departmentNameEdit->setEnabled(false);
+    departmentColumnSpin->setEnabled(true);
 }
 
-void MainWindow::RzRadioButton_AreaNameClick()
+void MainWindow::onDepartmentByNameClicked()
 {
-    RzEdit_Area->setEnabled(true);
-    bsSkinSpinEdit_Area->setEnabled(false);
+    departmentNameEdit->setEnabled(true);
+    departmentColumnSpin->setEnabled(false);
 }

@@ -20,87 +20,87 @@
 #include <QTabWidget>
 #include <memory>
 
-void MainWindow::FormCreate()
+void MainWindow::runStartUp()
 {
-    bsSkinPageControl1->tabBar()->hide();
-    bsSkinPageControl1->setCurrentIndex(1);
-    bsRibbon1->setActivePage(bsRibbonPage1);
+    gridSheets->tabBar()->hide();
+    gridSheets->setCurrentIndex(1);
+    ribbon->setActivePage(printPage);
 
-    ADOQuery_Temp->close();
-    ADOQuery_Temp->setConnectionString(Session::connectionString);
-    ADOQuery_Temp->setSQL(Sql::SelectTempItemStructure);
-    ADOQuery_Temp->open();
+    captionRow->close();
+    captionRow->setConnectionString(Session::connectionString);
+    captionRow->setSQL(Sql::SelectTempItemStructure);
+    captionRow->open();
 
-    OpenItemTitles();
+    openItemDefinitions();
 
     // The selector is still empty here, so the salary rows open with no row.
-    ADOQuery1->close();
-    ADOQuery1->setConnectionString(Session::connectionString);
-    ADOQuery1->setSQL(Sql::SelectSalaryRows);
-    ADOQuery1->setParam(QStringLiteral("ZhangTaoID"), RzComboBox_ZhangTao->Value());
-    ADOQuery1->open();
+    salaryRows->close();
+    salaryRows->setConnectionString(Session::connectionString);
+    salaryRows->setSQL(Sql::SelectSalaryRows);
+    salaryRows->setParam(QStringLiteral("ZhangTaoID"), accountSetCombo->Value());
+    salaryRows->open();
 
     const QDate today = QDate::currentDate();
-    bsSkinSpinEdit_Year->setValue(today.year());
-    bsSkinSpinEdit_Month->setValue(today.month());
+    yearSpin->setValue(today.year());
+    monthSpin->setValue(today.month());
 
-    LoadPrintSettings();
-    LoadAccountSets();
+    loadPrintSettings();
+    loadAccountSets();
 }
 
-void MainWindow::FormShow()
+void MainWindow::onShown()
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    bsRibbon1->setFocus();
+    ribbon->setFocus();
 }
 
-void MainWindow::FormClose()
+void MainWindow::onClosing()
 {
-    Action1_CloseExecute();
+    closeProgram();
 }
 
-void MainWindow::bsRibbon1KeyPress(QChar& key)
+void MainWindow::onRibbonKeyPress(QChar& key)
 {
     if (key == QLatin1Char('F') || key == QLatin1Char('f'))
-        bsRibbon1->pressApplicationButton();
+        ribbon->pressApplicationButton();
     else if (key == QLatin1Char('A') || key == QLatin1Char('a'))
-        bsRibbon1->setActivePage(bsRibbonPage1);
+        ribbon->setActivePage(printPage);
     else if (key == QLatin1Char('B') || key == QLatin1Char('b'))
-        bsRibbon1->setActivePage(bsRibbonPage2);
+        ribbon->setActivePage(itemsPage);
 }
 
-void MainWindow::bsRibbon1ChangePage()
+void MainWindow::onRibbonPageChanged()
 {
     // "高级设置" leaves the sheet that was shown.
-    QWidget* page = bsRibbon1->activePage();
-    if (page == bsRibbonPage1)
-        bsSkinPageControl1->setCurrentIndex(1);
-    if (page == bsRibbonPage2)
-        bsSkinPageControl1->setCurrentIndex(0);
+    QWidget* page = ribbon->activePage();
+    if (page == printPage)
+        gridSheets->setCurrentIndex(1);
+    if (page == itemsPage)
+        gridSheets->setCurrentIndex(0);
 }
 
-void MainWindow::Environmentoptions1Click()
+void MainWindow::onChangePasswordTriggered()
 {
     const std::unique_ptr<ChangePasswordDialog> setting(new ChangePasswordDialog);
     execDialog(*setting);
 }
 
-void MainWindow::Preference1Click()
+void MainWindow::onAboutTriggered()
 {
     const std::unique_ptr<AboutDialog> about(new AboutDialog);
     execDialog(*about);
 }
 
-void MainWindow::Close2Click()
+void MainWindow::onExitTriggered()
 {
-    Action1_CloseExecute();
+    closeProgram();
 }
 
-void MainWindow::Action1_CloseExecute()
+void MainWindow::closeProgram()
 {
     // Quitting asks nothing, so the salary row still being typed is written rather than lost; a refused
     // row is reported and the program ends all the same.
-    Guard::run([this] { DBGridEh1->postPendingRow(); });
+    Guard::run([this] { salaryGrid->postPendingRow(); });
     if (terminateApplication)
         terminateApplication();
 }
@@ -121,12 +121,12 @@ void MainWindow::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     if (!event->spontaneous())
-        Guard::run([this] { FormShow(); });
+        Guard::run([this] { onShown(); });
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    Guard::run([this] { FormClose(); });
+    Guard::run([this] { onClosing(); });
     event->accept();
     if (m_modalLoop)
         m_modalLoop->quit();

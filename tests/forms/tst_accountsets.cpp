@@ -61,13 +61,13 @@ private slots:
         AccountSets::save("taken", "99", {});
         MainWindow form;
         if (writtenRows)
-            form.DBGridEh2->pasteText(QStringLiteral("姓名\t部门\n").repeated(writtenRows));
+            form.captionGrid->pasteText(QStringLiteral("姓名\t部门\n").repeated(writtenRows));
         if (typing) {
-            form.ADOQuery_Temp->append();
-            form.ADOQuery_Temp->setFieldValue(0, "x");
+            form.captionRow->append();
+            form.captionRow->setFieldValue(0, "x");
         }
-        form.RzEdit_Company->setText(name);
-        form.bsSkinButton_Save->click();
+        form.setNameEdit->setText(name);
+        form.saveSetButton->click();
         QCOMPARE(m_boxes->texts(), QStringList{ message });
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(m_db->count("Paystrip_Order"), 0);
@@ -76,26 +76,26 @@ private slots:
     void saveStoresTheSetAndShowsIt()
     {
         MainWindow form;
-        form.bsRibbon1->setActivePage(form.bsRibbonPage2);
+        form.ribbon->setActivePage(form.itemsPage);
         // Captions under item1, item2 and item4; a caption of blanks counts.
-        form.DBGridEh2->pasteText(QStringLiteral("姓名\t部门\t\t实发工资\t \n"));
+        form.captionGrid->pasteText(QStringLiteral("姓名\t部门\t\t实发工资\t \n"));
         QCOMPARE(m_db->scalar("select userid from Paystrip_TempItem").toInt(), 17);
-        form.RzEdit_Company->setText(QStringLiteral("  "));
-        form.bsSkinButton_Save->click();
+        form.setNameEdit->setText(QStringLiteral("  "));
+        form.saveSetButton->click();
 
         QCOMPARE(m_boxes->texts(), QStringList{ "保存成功！" });
         QCOMPARE(m_db->scalar("select group_concat(ColOrder || ':' || ColName, ' ') from Paystrip_Order").toString(),
                  QStringLiteral("0:item1 1:item2 3:item4 4:item5"));
-        QCOMPARE(form.RzComboBox_ZhangTao->text(), QStringLiteral("  "));
-        QCOMPARE(form.RzComboBox_ZhangTao->Value(), QStringLiteral("1"));
-        QCOMPARE(form.DBGridEh1->columnCount(), 4);
-        QCOMPARE(form.DBGridEh1->column(2).fieldName, QStringLiteral("item4"));
-        QCOMPARE(form.DBGridEh1->column(2).title, QStringLiteral("实发工资"));
-        QCOMPARE(form.DBGridEh1->columnWidth(0), 70);
-        QCOMPARE(form.bsRibbon1->activePage(), form.bsRibbonPage1);
-        QCOMPARE(form.ADOQuery_Temp->recordCount(), 0);
+        QCOMPARE(form.accountSetCombo->text(), QStringLiteral("  "));
+        QCOMPARE(form.accountSetCombo->Value(), QStringLiteral("1"));
+        QCOMPARE(form.salaryGrid->columnCount(), 4);
+        QCOMPARE(form.salaryGrid->column(2).fieldName, QStringLiteral("item4"));
+        QCOMPARE(form.salaryGrid->column(2).title, QStringLiteral("实发工资"));
+        QCOMPARE(form.salaryGrid->columnWidth(0), 70);
+        QCOMPARE(form.ribbon->activePage(), form.printPage);
+        QCOMPARE(form.captionRow->recordCount(), 0);
         QCOMPARE(m_db->count("Paystrip_TempItem"), 0);
-        QVERIFY(form.RzEdit_Company->text().isEmpty());
+        QVERIFY(form.setNameEdit->text().isEmpty());
     }
 
     void selectorListsNewestFirst()
@@ -104,9 +104,9 @@ private slots:
         AccountSets::save("other", "5", {});
         AccountSets::save("B", "17", { { 0, 70, "item1", "b" }, { 1, 70, "item2", "c" } });
         MainWindow form;
-        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList({ "B", "A" }));
-        QCOMPARE(form.RzComboBox_ZhangTao->Value(), QStringLiteral("3"));
-        QCOMPARE(form.DBGridEh1->columnCount(), 2);
+        QCOMPARE(form.accountSetCombo->Items(), QStringList({ "B", "A" }));
+        QCOMPARE(form.accountSetCombo->Value(), QStringLiteral("3"));
+        QCOMPARE(form.salaryGrid->columnCount(), 2);
     }
 
     void deleteAskedAndAbandoned()
@@ -114,10 +114,10 @@ private slots:
         AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
         MainWindow form;
         m_boxes->answerAll(MessageBox::Answer::Cancel);
-        form.bsSkinButton_Del->click();
+        form.deleteSetButton->click();
         QCOMPARE(m_boxes->texts(), QStringList{ "确认删除当前工资帐套？" });
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
-        QCOMPARE(form.DBGridEh1->columnCount(), 1);
+        QCOMPARE(form.salaryGrid->columnCount(), 1);
     }
 
     void deleteRemovesSetDefinitionsAndRows()
@@ -127,17 +127,17 @@ private slots:
         m_db->exec(
             QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', %1), ('y', %2)").arg(a).arg(b));
         MainWindow form;
-        form.bsSkinButton_Del->click(); // B is shown
+        form.deleteSetButton->click(); // B is shown
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(m_db->count("Paystrip_Order"), 1);
         QCOMPARE(m_db->count("paystrip_main"), 1);
-        QCOMPARE(form.RzComboBox_ZhangTao->Items(), QStringList{ "A" });
-        QCOMPARE(form.RzComboBox_ZhangTao->Value(), QString());
-        QVERIFY(!form.ADOQuery1->active());
-        QCOMPARE(form.DBGridEh1->columnCount(), 0);
+        QCOMPARE(form.accountSetCombo->Items(), QStringList{ "A" });
+        QCOMPARE(form.accountSetCombo->Value(), QString());
+        QVERIFY(!form.salaryRows->active());
+        QCOMPARE(form.salaryGrid->columnCount(), 0);
 
         // Nothing shown: the deletes run with an empty identifier and remove nothing.
-        form.bsSkinButton_Del->click();
+        form.deleteSetButton->click();
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(m_db->count("paystrip_main"), 1);
         QCOMPARE(m_boxes->texts().size(), 2);
@@ -146,12 +146,12 @@ private slots:
     void throwingAwayTheCaptionRow()
     {
         MainWindow form;
-        form.bsSkinButton2->click();
+        form.deleteCaptionRowButton->click();
         QCOMPARE(m_boxes->texts(), QStringList{ "Cannot perform this operation on an empty dataset" });
-        form.DBGridEh2->pasteText("a\tb\n");
-        form.bsSkinButton2->click();
+        form.captionGrid->pasteText("a\tb\n");
+        form.deleteCaptionRowButton->click();
         QCOMPARE(m_db->count("Paystrip_TempItem"), 0);
-        QCOMPARE(form.ADOQuery_Temp->recordCount(), 0);
+        QCOMPARE(form.captionRow->recordCount(), 0);
     }
 
     void pastedSalaryRowsAreStoredUnderTheShownSet()
@@ -159,39 +159,39 @@ private slots:
         const int a = AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
         m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('earlier run', %1)").arg(a));
         MainWindow form;
-        QCOMPARE(form.ADOQuery1->recordCount(), 0); // rows of earlier runs never show
-        form.DBGridEh1->pasteText(QStringLiteral("张三\t100\r\n李四\t200\r\n"));
+        QCOMPARE(form.salaryRows->recordCount(), 0); // rows of earlier runs never show
+        form.salaryGrid->pasteText(QStringLiteral("张三\t100\r\n李四\t200\r\n"));
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 3);
 
         // Rows written under A stay when B is picked; a row changed then is stamped with B.
         const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "姓名" } });
-        form.RzComboBox_ZhangTao->setText("A");
-        form.LoadAccountSets();
-        QCOMPARE(form.RzComboBox_ZhangTao->text(), QStringLiteral("B"));
-        QCOMPARE(form.ADOQuery1->recordCount(), 2);
-        QCOMPARE(form.DBGridEh1->columnCount(), 1);
-        form.ADOQuery1->setRecNo(0);
-        form.ADOQuery1->setFieldValue("item2", "150");
-        form.ADOQuery1->post();
+        form.accountSetCombo->setText("A");
+        form.loadAccountSets();
+        QCOMPARE(form.accountSetCombo->text(), QStringLiteral("B"));
+        QCOMPARE(form.salaryRows->recordCount(), 2);
+        QCOMPARE(form.salaryGrid->columnCount(), 1);
+        form.salaryRows->setRecNo(0);
+        form.salaryRows->setFieldValue("item2", "150");
+        form.salaryRows->post();
         QCOMPARE(m_db->scalar("select ZhangTaoID from paystrip_main where item1='张三'").toInt(), b);
 
         // Deleting salary data deletes the shown set's stored rows and empties the grid.
-        form.bsSkinButton_DelSalaryData->click();
+        form.deleteSalaryDataButton->click();
         QCOMPARE(m_boxes->texts(), QStringList{ "确认删除当前工资数据？" });
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(b)), 0);
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 2);
-        QCOMPARE(form.ADOQuery1->recordCount(), 0);
+        QCOMPARE(form.salaryRows->recordCount(), 0);
     }
 
     void salaryRowWithoutASetIsRefused()
     {
         MainWindow form; // no set at all
-        form.DBGridEh1->pasteText(QStringLiteral("张三\t100\n"));
+        form.salaryGrid->pasteText(QStringLiteral("张三\t100\n"));
         QCOMPARE(m_boxes->texts().size(), 1);
         QVERIFY(m_boxes->texts().first().contains(QStringLiteral("选择帐套")));
         QCOMPARE(m_db->count("paystrip_main"), 0);
-        QCOMPARE(form.ADOQuery1->recordCount(), 1);
-        QVERIFY(form.ADOQuery1->state() == Query::Insert);
+        QCOMPARE(form.salaryRows->recordCount(), 1);
+        QVERIFY(form.salaryRows->state() == Query::Insert);
     }
 
     void deletingSalaryDataAfterTheSetWasDeleted()
@@ -200,16 +200,16 @@ private slots:
         const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "b" } });
         m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', 1)"));
         MainWindow form;
-        form.bsSkinButton_Del->click();
+        form.deleteSetButton->click();
         QCOMPARE(m_db->count("SalaryZhangTao", QStringLiteral("IndexID=%1").arg(b)), 0);
-        form.RzComboBox_ZhangTao->setText("A");
-        form.RzComboBox_ZhangTaoChange();
-        QCOMPARE(form.DBGridEh1->columnCount(), 1); // titles over the closed query
-        form.bsSkinButton_DelSalaryData->click();
+        form.accountSetCombo->setText("A");
+        form.onAccountSetChanged();
+        QCOMPARE(form.salaryGrid->columnCount(), 1); // titles over the closed query
+        form.deleteSalaryDataButton->click();
         QCOMPARE(m_boxes->texts().size(), 2); // two confirmations, no error
         QCOMPARE(m_db->count("paystrip_main"), 0);
         // The grid takes no input now; a paste says why instead of doing nothing.
-        form.DBGridEh1->pasteText("x\n");
+        form.salaryGrid->pasteText("x\n");
         QVERIFY(m_boxes->texts().last().contains(QStringLiteral("重新启动")));
         QCOMPARE(m_db->count("paystrip_main"), 0);
     }
@@ -220,9 +220,9 @@ private slots:
         MainWindow form;
         int quits = 0;
         form.terminateApplication = [&] { ++quits; };
-        form.ADOQuery1->append();
-        form.ADOQuery1->setFieldValue("item1", QStringLiteral("赵六"));
-        form.Close2->trigger();
+        form.salaryRows->append();
+        form.salaryRows->setFieldValue("item1", QStringLiteral("赵六"));
+        form.exitAction->trigger();
         QCOMPARE(quits, 1);
         QCOMPARE(m_db->scalar("select item1 from paystrip_main").toString(), QStringLiteral("赵六"));
         QVERIFY(m_boxes->shown().isEmpty());
@@ -232,13 +232,13 @@ private slots:
     {
         AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
         MainWindow form;
-        form.DBGridEh1->pasteText(QStringLiteral("张三\t100\n李四\t200\n王五\t300\n"));
-        form.frxReport1->PreviewOptions().modal = false;
-        form.bsSkinButton_Print->click();
+        form.salaryGrid->pasteText(QStringLiteral("张三\t100\n李四\t200\n王五\t300\n"));
+        form.slipReport->PreviewOptions().modal = false;
+        form.printPreviewButton->click();
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(form.frxReport1->PreparedPages()->pageCount(), 3);
-        QVERIFY(form.frxReport1->previewWindow());
-        delete form.frxReport1->previewWindow();
+        QCOMPARE(form.slipReport->PreparedPages()->pageCount(), 3);
+        QVERIFY(form.slipReport->previewWindow());
+        delete form.slipReport->previewWindow();
     }
 
 private:

@@ -33,19 +33,19 @@ private slots:
     void defaultsWithoutStoredRow()
     {
         MainWindow form;
-        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("8"));
-        QCOMPARE(form.bsSkinSpinEdit_FontSize->text(), QStringLiteral("9"));
-        QCOMPARE(form.bsSkinSpinEdit_Width->text(), QStringLiteral("70"));
-        QCOMPARE(form.bsSkinSpinEdit_Left->text(), QStringLiteral("20"));
-        QCOMPARE(form.bsSkinSpinEdit_Height->text(), QStringLiteral("20"));
-        QCOMPARE(form.bsSkinSpinEdit_Name->text(), QStringLiteral("1"));
-        QCOMPARE(form.bsSkinSpinEdit_Area->text(), QStringLiteral("2"));
-        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("241"));
-        QCOMPARE(form.RzNumericEdit_PaperHeight->text(), QStringLiteral("93"));
-        QCOMPARE(form.RzNumericEdit_NameTop->text(), QStringLiteral("10"));
-        QCOMPARE(form.RzNumericEdit_DataTop->text(), QStringLiteral("15"));
-        QVERIFY(!form.RzRadioButton_AreaCol->isChecked() && !form.RzRadioButton_AreaName->isChecked());
-        QVERIFY(form.RzEdit_Area->isEnabled() && form.bsSkinSpinEdit_Area->isEnabled());
+        QCOMPARE(form.itemsPerLineSpin->text(), QStringLiteral("8"));
+        QCOMPARE(form.fontSizeSpin->text(), QStringLiteral("9"));
+        QCOMPARE(form.boxWidthSpin->text(), QStringLiteral("70"));
+        QCOMPARE(form.leftMarginSpin->text(), QStringLiteral("20"));
+        QCOMPARE(form.boxHeightSpin->text(), QStringLiteral("20"));
+        QCOMPARE(form.nameColumnSpin->text(), QStringLiteral("1"));
+        QCOMPARE(form.departmentColumnSpin->text(), QStringLiteral("2"));
+        QCOMPARE(form.paperWidthEdit->text(), QStringLiteral("241"));
+        QCOMPARE(form.paperHeightEdit->text(), QStringLiteral("93"));
+        QCOMPARE(form.headerTopEdit->text(), QStringLiteral("10"));
+        QCOMPARE(form.tableTopEdit->text(), QStringLiteral("15"));
+        QVERIFY(!form.departmentByColumnRadio->isChecked() && !form.departmentByNameRadio->isChecked());
+        QVERIFY(form.departmentNameEdit->isEnabled() && form.departmentColumnSpin->isEnabled());
         QVERIFY(m_boxes->shown().isEmpty());
     }
 
@@ -69,11 +69,11 @@ private slots:
         v.col = "8", v.height = "20", v.paperWidth = "241", v.paperHeight = "93", v.areaType = mode;
         PrintSettingsStore::save("17", v);
         MainWindow form;
-        QCOMPARE(form.RzRadioButton_AreaCol->isChecked(), byColumn);
-        QCOMPARE(form.RzRadioButton_AreaName->isChecked(), byName);
-        QCOMPARE(form.RzEdit_Area->isEnabled(), !byColumn);
-        QCOMPARE(form.bsSkinSpinEdit_Area->isEnabled(), !byName);
-        QCOMPARE(form.bsSkinSpinEdit_Area->text(), QStringLiteral("3"));
+        QCOMPARE(form.departmentByColumnRadio->isChecked(), byColumn);
+        QCOMPARE(form.departmentByNameRadio->isChecked(), byName);
+        QCOMPARE(form.departmentNameEdit->isEnabled(), !byColumn);
+        QCOMPARE(form.departmentColumnSpin->isEnabled(), !byName);
+        QCOMPARE(form.departmentColumnSpin->text(), QStringLiteral("3"));
     }
 
     void storedValuesAreHeldToTheirRanges()
@@ -82,27 +82,27 @@ private slots:
                    "PrintFontSize, PrintLeft, PrintCol, PrintHeight, PaperWidth, PaperHeight) "
                    "values(17, 200, 61, 0, 0, 3, 21, 50, 25, 300, 120)");
         MainWindow form;
-        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("20"));
-        QCOMPARE(form.bsSkinSpinEdit_FontSize->text(), QStringLiteral("5"));
-        QCOMPARE(form.bsSkinSpinEdit_Width->text(), QStringLiteral("100"));
-        QCOMPARE(form.bsSkinSpinEdit_Name->text(), QStringLiteral("60"));
-        QCOMPARE(form.bsSkinSpinEdit_Area->text(), QStringLiteral("1"));
-        QCOMPARE(form.bsSkinSpinEdit_Left->text(), QStringLiteral("21"));
-        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("300"));
-        QCOMPARE(form.RzNumericEdit_PaperHeight->text(), QStringLiteral("120"));
+        QCOMPARE(form.itemsPerLineSpin->text(), QStringLiteral("20"));
+        QCOMPARE(form.fontSizeSpin->text(), QStringLiteral("5"));
+        QCOMPARE(form.boxWidthSpin->text(), QStringLiteral("100"));
+        QCOMPARE(form.nameColumnSpin->text(), QStringLiteral("60"));
+        QCOMPARE(form.departmentColumnSpin->text(), QStringLiteral("1"));
+        QCOMPARE(form.leftMarginSpin->text(), QStringLiteral("21"));
+        QCOMPARE(form.paperWidthEdit->text(), QStringLiteral("300"));
+        QCOMPARE(form.paperHeightEdit->text(), QStringLiteral("120"));
     }
 
     void saveStoresOneRowAndTheNextStartRestoresIt()
     {
         {
             MainWindow form;
-            form.bsSkinSpinEdit_Col->setValue(6);
-            form.bsSkinSpinEdit_Year->setValue(2020);
-            form.RzNumericEdit_NameTop->setValue(30);
-            form.RzEdit_Area->setText(QStringLiteral("财务部"));
-            form.RzRadioButton_AreaName->setChecked(true);
-            form.bsSkinButton_SaveEx->click();
-            form.bsSkinButton_SaveEx->click();
+            form.itemsPerLineSpin->setValue(6);
+            form.yearSpin->setValue(2020);
+            form.headerTopEdit->setValue(30);
+            form.departmentNameEdit->setText(QStringLiteral("财务部"));
+            form.departmentByNameRadio->setChecked(true);
+            form.saveSettingsButton->click();
+            form.saveSettingsButton->click();
             QCOMPARE(m_boxes->texts(), QStringList({ "保存成功！", "保存成功！" }));
         }
         QCOMPARE(m_db->count("Paystrip_LogItem", "userid=17"), 1);
@@ -111,12 +111,12 @@ private slots:
                      .toString(),
                  QStringLiteral("real,6,2,2020"));
         MainWindow form;
-        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("6"));
-        QVERIFY(form.RzRadioButton_AreaName->isChecked());
+        QCOMPARE(form.itemsPerLineSpin->text(), QStringLiteral("6"));
+        QVERIFY(form.departmentByNameRadio->isChecked());
         // Year, month, the offsets and the department name always start afresh.
-        QCOMPARE(form.bsSkinSpinEdit_Year->text(), QString::number(QDate::currentDate().year()));
-        QCOMPARE(form.RzNumericEdit_NameTop->text(), QStringLiteral("10"));
-        QCOMPARE(form.RzEdit_Area->text(), QString());
+        QCOMPARE(form.yearSpin->text(), QString::number(QDate::currentDate().year()));
+        QCOMPARE(form.headerTopEdit->text(), QStringLiteral("10"));
+        QCOMPARE(form.departmentNameEdit->text(), QString());
     }
 
     // A thousand shows as "1,000"; what is stored must still read back as a number.
@@ -124,16 +124,16 @@ private slots:
     {
         {
             MainWindow form;
-            form.RzNumericEdit_PaperWidth->setValue(1200);
-            form.RzNumericEdit_PaperHeight->setValue(-5);
-            QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("1,200"));
-            form.bsSkinButton_SaveEx->click();
+            form.paperWidthEdit->setValue(1200);
+            form.paperHeightEdit->setValue(-5);
+            QCOMPARE(form.paperWidthEdit->text(), QStringLiteral("1,200"));
+            form.saveSettingsButton->click();
         }
         m_boxes->clear();
         MainWindow form;
         QVERIFY(m_boxes->shown().isEmpty());
-        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("1,200"));
-        QCOMPARE(form.RzNumericEdit_PaperHeight->text(), QStringLiteral("(5)"));
+        QCOMPARE(form.paperWidthEdit->text(), QStringLiteral("1,200"));
+        QCOMPARE(form.paperHeightEdit->text(), QStringLiteral("(5)"));
     }
 
     void unreadableStoredValueIsReported()
@@ -143,19 +143,19 @@ private slots:
                    "values(17, 90, 1, 2, 1, 9, 20, 4, 20, '1,000', 93)");
         MainWindow form;
         QCOMPARE(m_boxes->texts(), QStringList({ "Could not convert variant of type (String) into type (Double)" }));
-        QCOMPARE(form.bsSkinSpinEdit_Col->text(), QStringLiteral("4")); // set before the bad value
-        QCOMPARE(form.RzNumericEdit_PaperWidth->text(), QStringLiteral("241"));
-        QVERIFY(!form.RzRadioButton_AreaCol->isChecked());
+        QCOMPARE(form.itemsPerLineSpin->text(), QStringLiteral("4")); // set before the bad value
+        QCOMPARE(form.paperWidthEdit->text(), QStringLiteral("241"));
+        QVERIFY(!form.departmentByColumnRadio->isChecked());
     }
 
     void failedSaveSaysNoSuccessAndKeepsTheStoredRow()
     {
         MainWindow form;
-        form.bsSkinButton_SaveEx->click();
+        form.saveSettingsButton->click();
         m_db->exec("CREATE TRIGGER refuse BEFORE INSERT ON Paystrip_LogItem BEGIN SELECT RAISE(ABORT, 'full'); END");
         m_boxes->clear();
-        form.bsSkinSpinEdit_Col->setValue(3);
-        form.bsSkinButton_SaveEx->click();
+        form.itemsPerLineSpin->setValue(3);
+        form.saveSettingsButton->click();
         QCOMPARE(m_boxes->texts(), QStringList({ "full" }));
         QCOMPARE(m_db->scalar("select PrintCol from Paystrip_LogItem where userid=17").toInt(), 8);
     }

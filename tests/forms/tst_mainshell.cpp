@@ -88,8 +88,8 @@ void TestMainShell::showWithRibbonFocus(MainWindow& form)
 {
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.bsRibbon1->setFocus();
-    QVERIFY(form.bsRibbon1->hasFocus());
+    form.ribbon->setFocus();
+    QVERIFY(form.ribbon->hasFocus());
 }
 
 void TestMainShell::startUp()
@@ -98,31 +98,31 @@ void TestMainShell::startUp()
     QCOMPARE(m_boxes->texts(), QStringList());
     QCOMPARE(form->windowTitle(), QStringLiteral("澜栖工资打印系统"));
 
-    QCOMPARE(form->bsRibbon1->activePage(), form->bsRibbonPage1);
-    QCOMPARE(form->bsRibbon1->pageCaption(form->bsRibbon1->activePageIndex()), QStringLiteral("工资条打印"));
-    QCOMPARE(form->bsSkinPageControl1->currentIndex(), 1);
-    QCOMPARE(form->bsSkinPageControl1->currentWidget(), form->bsSkinTabSheet2);
-    QVERIFY(form->bsSkinPageControl1->tabBar()->isHidden());
+    QCOMPARE(form->ribbon->activePage(), form->printPage);
+    QCOMPARE(form->ribbon->pageCaption(form->ribbon->activePageIndex()), QStringLiteral("工资条打印"));
+    QCOMPARE(form->gridSheets->currentIndex(), 1);
+    QCOMPARE(form->gridSheets->currentWidget(), form->salarySheet);
+    QVERIFY(form->gridSheets->tabBar()->isHidden());
 
     const QDate today = QDate::currentDate();
-    QCOMPARE(form->bsSkinSpinEdit_Year->text(), QString::number(today.year()));
-    QCOMPARE(form->bsSkinSpinEdit_Month->text(), QString::number(today.month()));
+    QCOMPARE(form->yearSpin->text(), QString::number(today.year()));
+    QCOMPARE(form->monthSpin->text(), QString::number(today.month()));
 
     // The caption row opens empty with its 61 fields; the salary rows open with the empty selector's value.
-    QVERIFY(form->ADOQuery_Temp->active());
-    QCOMPARE(form->ADOQuery_Temp->recordCount(), 0);
-    QCOMPARE(form->ADOQuery_Temp->fieldCount(), 61);
-    QVERIFY(form->ADOQueryTitle->active());
-    QVERIFY(form->ADOQuery1->active());
-    QCOMPARE(form->ADOQuery1->recordCount(), 0);
-    QCOMPARE(form->ADOQuery1->param("zhangtaoid").toString(), QString());
+    QVERIFY(form->captionRow->active());
+    QCOMPARE(form->captionRow->recordCount(), 0);
+    QCOMPARE(form->captionRow->fieldCount(), 61);
+    QVERIFY(form->itemDefinitions->active());
+    QVERIFY(form->salaryRows->active());
+    QCOMPARE(form->salaryRows->recordCount(), 0);
+    QCOMPARE(form->salaryRows->param("zhangtaoid").toString(), QString());
 
     QStringList menu;
-    for (QAction* a : form->bsSkinPopupMenu3->actions())
+    for (QAction* a : form->fileMenu->actions())
         menu << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(menu, (QStringList{ "修改密码", "关于", "-", "退出" }));
-    QCOMPARE(form->bsRibbon1->applicationButton()->text(), QStringLiteral("&File"));
-    QCOMPARE(form->bsRibbon1->height(), 113);
+    QCOMPARE(form->ribbon->applicationButton()->text(), QStringLiteral("&File"));
+    QCOMPARE(form->ribbon->height(), 113);
 }
 
 void TestMainShell::startUpErrorStillShowsWindow()
@@ -133,10 +133,10 @@ void TestMainShell::startUpErrorStillShowsWindow()
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().first().style, MessageBox::Style::ErrorReport);
     QVERIFY(m_boxes->texts().first().contains("SalaryData.mdb"));
-    QCOMPARE(form->bsRibbon1->activePage(), form->bsRibbonPage1);
-    QCOMPARE(form->bsSkinPageControl1->currentIndex(), 1);
-    QVERIFY(!form->ADOQuery_Temp->active());
-    QVERIFY(!form->ADOQuery1->active());
+    QCOMPARE(form->ribbon->activePage(), form->printPage);
+    QCOMPARE(form->gridSheets->currentIndex(), 1);
+    QVERIFY(!form->captionRow->active());
+    QVERIFY(!form->salaryRows->active());
     form->show();
     QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 }
@@ -182,7 +182,7 @@ void TestMainShell::shownMaximizedWithRibbonFocus()
     form->show();
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QVERIFY(form->windowState() & Qt::WindowMaximized);
-    QCOMPARE(QApplication::focusWidget(), form->bsRibbon1);
+    QCOMPARE(QApplication::focusWidget(), form->ribbon);
 }
 
 void TestMainShell::ribbonKeys_data()
@@ -210,35 +210,35 @@ void TestMainShell::ribbonKeys()
     QFETCH(char, key);
     auto form = makeForm();
     showWithRibbonFocus(*form);
-    form->bsRibbon1->setActivePageIndex(startPage);
-    const int sheetBefore = form->bsSkinPageControl1->currentIndex();
-    QSignalSpy changes(form->bsRibbon1, &Ribbon::pageChanged);
+    form->ribbon->setActivePageIndex(startPage);
+    const int sheetBefore = form->gridSheets->currentIndex();
+    QSignalSpy changes(form->ribbon, &Ribbon::pageChanged);
 
-    QTest::keyClick(form->bsRibbon1, key);
+    QTest::keyClick(form->ribbon, key);
 
-    QTEST(form->bsRibbon1->activePageIndex(), "page");
+    QTEST(form->ribbon->activePageIndex(), "page");
     QTEST(int(changes.count()), "pageChanges");
-    QTEST(form->bsSkinPopupMenu3->isVisible(), "menuOpen");
-    QCOMPARE(form->bsRibbon1->applicationButton()->isDown(), form->bsSkinPopupMenu3->isVisible());
+    QTEST(form->fileMenu->isVisible(), "menuOpen");
+    QCOMPARE(form->ribbon->applicationButton()->isDown(), form->fileMenu->isVisible());
     if (changes.isEmpty())
-        QCOMPARE(form->bsSkinPageControl1->currentIndex(), sheetBefore);
-    form->bsSkinPopupMenu3->hide();
+        QCOMPARE(form->gridSheets->currentIndex(), sheetBefore);
+    form->fileMenu->hide();
 }
 
 void TestMainShell::keyInAControlIsNotARibbonKey()
 {
     auto form = makeForm();
     showWithRibbonFocus(*form);
-    form->RzEdit_Area->setFocus();
-    QTest::keyClicks(form->RzEdit_Area, "fab");
-    QCOMPARE(form->RzEdit_Area->text(), QStringLiteral("fab"));
-    QVERIFY(!form->bsSkinPopupMenu3->isVisible());
-    QCOMPARE(form->bsRibbon1->activePage(), form->bsRibbonPage1);
+    form->departmentNameEdit->setFocus();
+    QTest::keyClicks(form->departmentNameEdit, "fab");
+    QCOMPARE(form->departmentNameEdit->text(), QStringLiteral("fab"));
+    QVERIFY(!form->fileMenu->isVisible());
+    QCOMPARE(form->ribbon->activePage(), form->printPage);
 
     // A key that a focused button leaves alone passes up to the ribbon, which still ignores it.
-    form->bsSkinButton_Print->setFocus();
-    QTest::keyClick(form->bsSkinButton_Print, 'f');
-    QVERIFY(!form->bsSkinPopupMenu3->isVisible());
+    form->printPreviewButton->setFocus();
+    QTest::keyClick(form->printPreviewButton, 'f');
+    QVERIFY(!form->fileMenu->isVisible());
 }
 
 void TestMainShell::pageSheetLink_data()
@@ -258,8 +258,8 @@ void TestMainShell::pageSheetLink()
     QFETCH(QList<int>, pages);
     auto form = makeForm();
     for (int page : pages)
-        form->bsRibbon1->setActivePageIndex(page);
-    QTEST(form->bsSkinPageControl1->currentIndex(), "sheet");
+        form->ribbon->setActivePageIndex(page);
+    QTEST(form->gridSheets->currentIndex(), "sheet");
 }
 
 void TestMainShell::exitPaths_data()
@@ -280,9 +280,9 @@ void TestMainShell::exitPaths()
     if (path == "close")
         QVERIFY(form->close());
     else if (path == "menu")
-        form->Close2->trigger();
+        form->exitAction->trigger();
     else
-        form->Action1_Close->trigger();
+        form->closeAction->trigger();
     QCOMPARE(m_terminated, 1);
     QCOMPARE(m_boxes->texts(), QStringList());
 }
@@ -320,9 +320,9 @@ void TestMainShell::aboutBoxFreshEachTime()
     };
 
     closeNext(true);
-    form->Preference1->trigger();
+    form->aboutAction->trigger();
     closeNext(false);
-    form->Preference1->trigger();
+    form->aboutAction->trigger();
 
     // Two boxes were shown, and each was freed once it closed.
     QCOMPARE(boxes.size(), 2);
@@ -332,9 +332,9 @@ void TestMainShell::aboutBoxFreshEachTime()
     AboutDialog about;
     QCOMPARE(about.windowTitle(), QStringLiteral("关于 澜栖工资打印系统"));
     QCOMPARE(about.size(), QSize(362, 277));
-    QCOMPARE(about.bsSkinVistaGlowLabel1->text(), QStringLiteral("澜栖工资打印系统"));
-    QCOMPARE(about.bsPngImageView1->pixmap().size(), QSize(48, 48));
-    QCOMPARE(about.bsSkinButton1->text(), QStringLiteral("Ok"));
+    QCOMPARE(about.titleLabel->text(), QStringLiteral("澜栖工资打印系统"));
+    QCOMPARE(about.productImage->pixmap().size(), QSize(48, 48));
+    QCOMPARE(about.okButton->text(), QStringLiteral("Ok"));
 }
 
 void TestMainShell::passwordDialogFromFileMenu()
@@ -350,7 +350,7 @@ void TestMainShell::passwordDialogFromFileMenu()
         QVERIFY(shown->parent() == nullptr);
         shown->close();
     });
-    form->Environmentoptions1->trigger();
+    form->changePasswordAction->trigger();
     QVERIFY(found);
     QVERIFY(shown.isNull()); // freed once it closed
     QCOMPARE(m_boxes->texts(), QStringList());

@@ -87,25 +87,25 @@ inline QVector<SlipBox> slipBoxes(const ReportDataSet& sample)
 
 inline void buildSlipReport(Report& report, ReportDataSet* data)
 {
-    report.Clear();
+    report.clear();
     auto* page = new ReportPage(&report);
-    page->CreateUniqueName();
-    page->SetPaperWidth(241);
-    page->SetPaperHeight(93);
+    page->createUniqueName();
+    page->setPaperWidth(241);
+    page->setPaperHeight(93);
     auto* band = new MasterDataBand(page);
-    band->CreateUniqueName();
-    band->SetDataSet(data);
-    band->SetHeight(93 * 3.77953);
-    band->SetWidth(241 * 3.77953);
+    band->createUniqueName();
+    band->setDataSet(data);
+    band->setHeight(93 * 3.77953);
+    band->setWidth(241 * 3.77953);
     for (const SlipBox& box : slipBoxes(*data)) {
         auto* memo = new MemoView(band);
-        memo->SetDataSet(box.field.isEmpty() ? nullptr : data);
-        memo->SetDataField(box.field);
-        memo->SetMemo(box.text);
-        memo->SetBounds(box.rect.left(), box.rect.top(), box.rect.width(), box.rect.height());
-        memo->Font().Size = box.fontSize;
+        memo->setDataSet(box.field.isEmpty() ? nullptr : data);
+        memo->setDataField(box.field);
+        memo->setMemo(box.text);
+        memo->setBounds(box.rect.left(), box.rect.top(), box.rect.width(), box.rect.height());
+        memo->font().Size = box.fontSize;
         if (box.framed)
-            memo->Frame().Typ = AllFrameSides;
+            memo->frame().Typ = AllFrameSides;
     }
 }
 

@@ -24,8 +24,8 @@ double exportWithEngine(const QString& path, int records)
     buildSlipReport(report, &data);
     QElapsedTimer timer;
     timer.start();
-    report.PrepareReport();
-    PdfExport(*report.PreparedPages()).exportTo(path);
+    report.prepareReport();
+    PdfExport(*report.preparedPages()).exportTo(path);
     return timer.elapsed() / 1000.0;
 }
 

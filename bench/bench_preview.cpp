@@ -21,11 +21,11 @@ int measure(int records)
     SyntheticDataSet data(records);
     Report report;
     buildSlipReport(report, &data);
-    report.PreviewOptions().modal = false;
+    report.previewOptions().modal = false;
 
     QElapsedTimer timer;
     timer.start();
-    report.ShowReport(true);
+    report.showReport(true);
     auto* window = qobject_cast<ReportPreviewWindow*>(report.previewWindow());
     bool painted = false;
     QObject::connect(window->view(), &ReportPreviewView::painted, [&painted] { painted = true; });

@@ -51,7 +51,7 @@ void MainWindow::onDeleteSetClicked()
 {
     if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资帐套？")) == MessageBox::Answer::Cancel)
         return;
-    AccountSets::remove(accountSetCombo->Value());
+    AccountSets::remove(accountSetCombo->value());
     loadAccountSets();
     accountSetCombo->setText(QString());
     salaryRows->close();
@@ -85,7 +85,7 @@ bool MainWindow::accountSetNameExists()
 
 void MainWindow::buildSalaryColumns()
 {
-    const auto columns = AccountSets::salaryColumns(accountSetCombo->Value());
+    const auto columns = AccountSets::salaryColumns(accountSetCombo->value());
     salaryGrid->clearColumns();
     for (const AccountSets::Column& c : columns)
         salaryGrid->addColumn(c.fieldName, c.width, c.caption);

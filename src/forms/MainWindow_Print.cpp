@@ -51,7 +51,7 @@ void MainWindow::onPrintPreviewClicked()
         return field < 0 || row < 0 ? QString() : salaryRows->text(row, field);
     };
     buildSlipReport(*slipReport, slipDataSet, s, items);
-    slipReport->ShowReport(true);
+    slipReport->showReport(true);
 }
 
 void MainWindow::openItemDefinitions()
@@ -59,6 +59,6 @@ void MainWindow::openItemDefinitions()
     itemDefinitions->close();
     itemDefinitions->setConnectionString(Session::connectionString);
     itemDefinitions->setSQL(Sql::SelectItemTitles);
-    itemDefinitions->setParam(QStringLiteral("ZhangTaoID"), accountSetCombo->Value());
+    itemDefinitions->setParam(QStringLiteral("ZhangTaoID"), accountSetCombo->value());
     itemDefinitions->open();
 }

@@ -14,7 +14,7 @@ void MainWindow::onDeleteSalaryDataClicked()
 {
     if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资数据？")) == MessageBox::Answer::Cancel)
         return;
-    AccountSets::deleteSalaryRows(accountSetCombo->Value());
+    AccountSets::deleteSalaryRows(accountSetCombo->value());
     // After a set was deleted the query stays closed: the rows are gone and there is nothing to show.
     if (!salaryRows->active())
         return;
@@ -25,7 +25,7 @@ void MainWindow::onDeleteSalaryDataClicked()
 
 void MainWindow::stampSalaryRowBeforePost(Query& query)
 {
-    const QString id = accountSetCombo->Value();
+    const QString id = accountSetCombo->value();
     // A row without a set would be stored where no one can reach it again.
     if (id.isEmpty())
         throw AppError(QStringLiteral("请先在“选择帐套”中选择一个工资帐套，再录入工资数据！"));

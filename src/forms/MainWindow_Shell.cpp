@@ -37,7 +37,7 @@ void MainWindow::runStartUp()
     salaryRows->close();
     salaryRows->setConnectionString(Session::connectionString);
     salaryRows->setSQL(Sql::SelectSalaryRows);
-    salaryRows->setParam(QStringLiteral("ZhangTaoID"), accountSetCombo->Value());
+    salaryRows->setParam(QStringLiteral("ZhangTaoID"), accountSetCombo->value());
     salaryRows->open();
 
     const QDate today = QDate::currentDate();

@@ -9,7 +9,7 @@ MasterDataBand::MasterDataBand(ReportPage* page)
 {
 }
 
-QList<MemoView*> MasterDataBand::Memos() const
+QList<MemoView*> MasterDataBand::memos() const
 {
     return objectsOfType<MemoView>();
 }

@@ -14,12 +14,12 @@ class MasterDataBand : public ReportComponent
 public:
     explicit MasterDataBand(ReportPage* page);
 
-    QString BaseName() const override { return QStringLiteral("MasterData"); }
+    QString baseName() const override { return QStringLiteral("MasterData"); }
 
-    ReportDataSet* DataSet() const { return m_dataSet; }
-    void SetDataSet(ReportDataSet* dataSet) { m_dataSet = dataSet; }
+    ReportDataSet* dataSet() const { return m_dataSet; }
+    void setDataSet(ReportDataSet* dataSet) { m_dataSet = dataSet; }
 
-    QList<MemoView*> Memos() const;
+    QList<MemoView*> memos() const;
 
 private:
     QPointer<ReportDataSet> m_dataSet;

@@ -20,14 +20,14 @@ PageTemplate PageTemplate::capture(const ReportPage& page, const MasterDataBand&
     PageTemplate t;
     t.layout = page.pageLayout();
     t.bandOrigin = band.bounds().topLeft();
-    t.dataSet = band.DataSet();
+    t.dataSet = band.dataSet();
     if (t.dataSet) {
         openAndCheck(t.dataSet, QString());
         t.recordCount = t.dataSet->recordCount();
     }
-    for (const MemoView* memo : band.Memos()) {
-        if (memo->DataSet())
-            openAndCheck(memo->DataSet(), memo->DataField());
+    for (const MemoView* memo : band.memos()) {
+        if (memo->dataSet())
+            openAndCheck(memo->dataSet(), memo->dataField());
         t.memos.append({ memo->bounds(), memo->properties() });
     }
     return t;

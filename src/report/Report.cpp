@@ -18,10 +18,10 @@ Report::Report() = default;
 
 Report::~Report()
 {
-    Clear();
+    clear();
 }
 
-void Report::Clear()
+void Report::clear()
 {
     // Children were created after their parents: free from the newest so no parent dies first.
     for (auto it = m_objects.rbegin(); it != m_objects.rend(); ++it)
@@ -32,20 +32,20 @@ void Report::Clear()
     m_variables.clear();
 }
 
-QList<ReportComponent*> Report::AllObjects() const
+QList<ReportComponent*> Report::allObjects() const
 {
     return QList<ReportComponent*>(m_objects.begin(), m_objects.end());
 }
 
-ReportComponent* Report::FindObject(const QString& name) const
+ReportComponent* Report::findObject(const QString& name) const
 {
     for (ReportComponent* object : m_objects)
-        if (object->Name().compare(name, Qt::CaseInsensitive) == 0)
+        if (object->name().compare(name, Qt::CaseInsensitive) == 0)
             return object;
     return nullptr;
 }
 
-void Report::PrepareReport(bool ClearLastReport)
+void Report::prepareReport(bool ClearLastReport)
 {
     // Built aside and swapped in, so a failure leaves the last prepared pages as they were; an open
     // preview keeps its own copy.
@@ -53,21 +53,21 @@ void Report::PrepareReport(bool ClearLastReport)
                                                    : std::make_shared<PreparedReport>(*m_prepared);
     for (const ReportPage* page : m_pages) {
         // A sheet without width or height prints nothing a clerk could use.
-        if (page->PaperWidth() < 1 || page->PaperHeight() < 1)
+        if (page->paperWidth() < 1 || page->paperHeight() < 1)
             throw AppError(QStringLiteral("页面宽度和页面高度至少为 1 毫米（现为 %1 × %2 毫米）。")
-                               .arg(page->PaperWidth())
-                               .arg(page->PaperHeight()));
-        for (const MasterDataBand* band : page->Bands())
+                               .arg(page->paperWidth())
+                               .arg(page->paperHeight()));
+        for (const MasterDataBand* band : page->bands())
             prepared->append(PageTemplate::capture(*page, *band));
     }
     m_prepared = std::move(prepared);
 }
 
-void Report::ShowReport(bool ClearLastReport)
+void Report::showReport(bool ClearLastReport)
 {
     if (!previewHandler())
         throw AppError(QStringLiteral("No report preview is available"));
-    PrepareReport(ClearLastReport);
+    prepareReport(ClearLastReport);
     m_previewWindow = previewHandler()(*this);
 }
 

@@ -28,24 +28,24 @@ public:
     Report& operator=(const Report&) = delete;
 
     // Frees every page and object, empties the data-set list and the variables; preview options stay.
-    void Clear();
+    void clear();
 
-    const QList<ReportPage*>& Pages() const { return m_pages; }
+    const QList<ReportPage*>& pages() const { return m_pages; }
     // Every object of the report in the order of creation.
-    QList<ReportComponent*> AllObjects() const;
-    ReportComponent* FindObject(const QString& name) const;
+    QList<ReportComponent*> allObjects() const;
+    ReportComponent* findObject(const QString& name) const;
 
-    QList<ReportDataSet*>& DataSets() { return m_dataSets; }
-    QVariantMap& Variables() { return m_variables; }
-    ReportPreviewOptions& PreviewOptions() { return m_previewOptions; }
+    QList<ReportDataSet*>& dataSets() { return m_dataSets; }
+    QVariantMap& variables() { return m_variables; }
+    ReportPreviewOptions& previewOptions() { return m_previewOptions; }
 
     // Opens the data sets of the bands and captures the layout; ClearLastReport false appends the new
     // pages to those of the previous run.
-    void PrepareReport(bool ClearLastReport = true);
-    std::shared_ptr<PreparedReport> PreparedPages() const { return m_prepared; }
+    void prepareReport(bool ClearLastReport = true);
+    std::shared_ptr<PreparedReport> preparedPages() const { return m_prepared; }
 
     // Prepares, then hands the pages to the preview window.
-    void ShowReport(bool ClearLastReport = true);
+    void showReport(bool ClearLastReport = true);
     QObject* previewWindow() const { return m_previewWindow; }
 
     // The GUI library installs the preview window here; the report itself knows no widgets.

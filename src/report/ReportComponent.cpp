@@ -18,20 +18,20 @@ ReportComponent::ReportComponent(Report* report, ReportComponent* parent)
 
 ReportComponent::~ReportComponent() = default;
 
-void ReportComponent::CreateUniqueName()
+void ReportComponent::createUniqueName()
 {
     QSet<QString> used;
-    for (const ReportComponent* object : m_report->AllObjects())
+    for (const ReportComponent* object : m_report->allObjects())
         if (object != this)
-            used.insert(object->Name().toLower());
-    const QString base = BaseName();
+            used.insert(object->name().toLower());
+    const QString base = baseName();
     int n = 1;
     while (used.contains((base + QString::number(n)).toLower()))
         ++n;
     m_name = base + QString::number(n);
 }
 
-void ReportComponent::SetBounds(double ALeft, double ATop, double AWidth, double AHeight)
+void ReportComponent::setBounds(double x, double y, double w, double h)
 {
-    m_bounds = QRectF(ALeft, ATop, AWidth, AHeight);
+    m_bounds = QRectF(x, y, w, h);
 }

@@ -15,8 +15,8 @@ public:
     ReportComponent& operator=(const ReportComponent&) = delete;
 
     Report* report() const { return m_report; }
-    ReportComponent* Parent() const { return m_parent; }
-    const QList<ReportComponent*>& Objects() const { return m_objects; }
+    ReportComponent* parent() const { return m_parent; }
+    const QList<ReportComponent*>& objects() const { return m_objects; }
     template <class T> QList<T*> objectsOfType() const
     {
         QList<T*> found;
@@ -26,22 +26,22 @@ public:
         return found;
     }
 
-    QString Name() const { return m_name; }
-    void SetName(const QString& name) { m_name = name; }
+    QString name() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
     // The class's base name followed by the lowest number no object of the report uses yet.
-    void CreateUniqueName();
-    virtual QString BaseName() const = 0;
+    void createUniqueName();
+    virtual QString baseName() const = 0;
 
     // Report units (1/96 inch), relative to the parent.
-    double Left() const { return m_bounds.left(); }
-    double Top() const { return m_bounds.top(); }
-    double Width() const { return m_bounds.width(); }
-    double Height() const { return m_bounds.height(); }
-    void SetLeft(double v) { m_bounds.moveLeft(v); }
-    void SetTop(double v) { m_bounds.moveTop(v); }
-    void SetWidth(double v) { m_bounds.setWidth(v); }
-    void SetHeight(double v) { m_bounds.setHeight(v); }
-    void SetBounds(double ALeft, double ATop, double AWidth, double AHeight);
+    double left() const { return m_bounds.left(); }
+    double top() const { return m_bounds.top(); }
+    double width() const { return m_bounds.width(); }
+    double height() const { return m_bounds.height(); }
+    void setLeft(double v) { m_bounds.moveLeft(v); }
+    void setTop(double v) { m_bounds.moveTop(v); }
+    void setWidth(double v) { m_bounds.setWidth(v); }
+    void setHeight(double v) { m_bounds.setHeight(v); }
+    void setBounds(double x, double y, double w, double h);
     QRectF bounds() const { return m_bounds; }
 
 protected:

@@ -12,19 +12,19 @@ ReportPage::ReportPage(Report* report)
     report->addPage(this);
 }
 
-void ReportPage::SetPaperWidth(double mm)
+void ReportPage::setPaperWidth(double mm)
 {
     m_paperWidth = mm;
     m_paperSize = PaperCustom;
 }
 
-void ReportPage::SetPaperHeight(double mm)
+void ReportPage::setPaperHeight(double mm)
 {
     m_paperHeight = mm;
     m_paperSize = PaperCustom;
 }
 
-void ReportPage::SetOrientation(Orientation orientation)
+void ReportPage::setOrientation(Orientation orientation)
 {
     if (orientation == m_orientation)
         return;
@@ -32,7 +32,7 @@ void ReportPage::SetOrientation(Orientation orientation)
     std::swap(m_paperWidth, m_paperHeight);
 }
 
-QList<MasterDataBand*> ReportPage::Bands() const
+QList<MasterDataBand*> ReportPage::bands() const
 {
     return objectsOfType<MasterDataBand>();
 }

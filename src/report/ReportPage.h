@@ -22,22 +22,22 @@ public:
 
     explicit ReportPage(Report* report);
 
-    QString BaseName() const override { return QStringLiteral("Page"); }
+    QString baseName() const override { return QStringLiteral("Page"); }
 
-    double PaperWidth() const { return m_paperWidth; } // mm
-    double PaperHeight() const { return m_paperHeight; }
-    void SetPaperWidth(double mm);
-    void SetPaperHeight(double mm);
-    int PaperSize() const { return m_paperSize; }
+    double paperWidth() const { return m_paperWidth; } // mm
+    double paperHeight() const { return m_paperHeight; }
+    void setPaperWidth(double mm);
+    void setPaperHeight(double mm);
+    int paperSize() const { return m_paperSize; }
 
-    Orientation GetOrientation() const { return m_orientation; }
+    Orientation orientation() const { return m_orientation; }
     // Turning the page swaps its paper dimensions.
-    void SetOrientation(Orientation orientation);
+    void setOrientation(Orientation orientation);
 
-    QMarginsF Margins() const { return m_margins; } // mm
-    void SetMargins(const QMarginsF& mm) { m_margins = mm; }
+    QMarginsF margins() const { return m_margins; } // mm
+    void setMargins(const QMarginsF& mm) { m_margins = mm; }
 
-    QList<MasterDataBand*> Bands() const;
+    QList<MasterDataBand*> bands() const;
     // The sheet as Qt describes it: the paper as it lies, margins in millimetres.
     QPageLayout pageLayout() const;
 

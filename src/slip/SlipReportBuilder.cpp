@@ -24,7 +24,7 @@ constexpr int SmallTextBytes = 6;
 MemoView* headerBox(MasterDataBand* band, long double left, long double top, double width)
 {
     auto* box = new MemoView(band);
-    box->SetBounds(double(left), double(top), width, 20);
+    box->setBounds(double(left), double(top), width, 20);
     return box;
 }
 
@@ -32,19 +32,19 @@ MemoView* headerBox(MasterDataBand* band, long double left, long double top, dou
 
 void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s, const SlipItems& items)
 {
-    report.Clear();
+    report.clear();
     auto* page = new ReportPage(&report);
-    page->CreateUniqueName();
+    page->createUniqueName();
     const int paperWidth = parseInteger(s.paperWidth);
     const int paperHeight = parseInteger(s.paperHeight);
-    page->SetPaperWidth(paperWidth);
-    page->SetPaperHeight(paperHeight);
+    page->setPaperWidth(paperWidth);
+    page->setPaperHeight(paperHeight);
 
     auto* band = new MasterDataBand(page);
-    band->CreateUniqueName();
-    band->SetDataSet(data);
-    band->SetHeight(double(paperHeight * PerMm));
-    band->SetWidth(double(paperWidth * PerMm));
+    band->createUniqueName();
+    band->setDataSet(data);
+    band->setHeight(double(paperHeight * PerMm));
+    band->setWidth(double(paperWidth * PerMm));
 
     const int width = parseInteger(s.width);
     const int left = parseInteger(s.left);
@@ -56,21 +56,21 @@ void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
     const long double headerTop = nameTop + HeaderTop;
 
     auto* department = new MemoView(band);
-    department->SetDataSet(data);
+    department->setDataSet(data);
     if (s.departmentByName)
-        department->SetMemo(Strings::trim(s.departmentName));
+        department->setMemo(Strings::trim(s.departmentName));
     if (s.departmentByColumn)
-        department->SetDataField(QStringLiteral("item") + s.departmentColumn);
-    department->SetBounds(double(DepartmentLeft), double(headerTop), 150, 20);
-    department->SetHAlign(HAlign::Left);
+        department->setDataField(QStringLiteral("item") + s.departmentColumn);
+    department->setBounds(double(DepartmentLeft), double(headerTop), 150, 20);
+    department->setHAlign(HAlign::Left);
 
     auto* name = new MemoView(band);
-    name->SetDataSet(data);
-    name->SetDataField(QStringLiteral("item") + s.nameColumn);
-    name->SetBounds(double(NameLeft), double(headerTop), 140, 20);
+    name->setDataSet(data);
+    name->setDataField(QStringLiteral("item") + s.nameColumn);
+    name->setBounds(double(NameLeft), double(headerTop), 140, 20);
 
-    headerBox(band, YearLeft, headerTop, 100)->SetMemo(s.year);
-    headerBox(band, MonthLeft, headerTop, 100)->SetMemo(s.month);
+    headerBox(band, YearLeft, headerTop, 100)->setMemo(s.year);
+    headerBox(band, MonthLeft, headerTop, 100)->setMemo(s.month);
 
     const int n = items.openItemTitles();
     for (int i = 0; i < n; ++i) {
@@ -86,18 +86,18 @@ void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
         const long double lineTop = 2 * height * (i / col) + TableTop + dataTop;
 
         auto* captionBox = new MemoView(band);
-        captionBox->SetBounds(double(boxLeft), double(lineTop), width, height);
-        captionBox->Font().Size = Gbk::byteLength(caption) <= SmallTextBytes ? fontSize : fontSize - 1;
-        captionBox->SetMemo(caption);
-        captionBox->Frame().Typ = AllFrameSides;
+        captionBox->setBounds(double(boxLeft), double(lineTop), width, height);
+        captionBox->font().Size = Gbk::byteLength(caption) <= SmallTextBytes ? fontSize : fontSize - 1;
+        captionBox->setMemo(caption);
+        captionBox->frame().Typ = AllFrameSides;
 
         // The value belongs to the item's own column, wherever that column stands in the row.
         const QString field = items.fieldNames.value(i);
         auto* valueBox = new MemoView(band);
-        valueBox->SetDataSet(data);
-        valueBox->SetDataField(field);
-        valueBox->SetBounds(double(boxLeft), double(lineTop + height), width, height);
-        valueBox->Font().Size = Gbk::byteLength(items.sampleText(field)) <= SmallTextBytes ? fontSize : fontSize - 2;
-        valueBox->Frame().Typ = AllFrameSides;
+        valueBox->setDataSet(data);
+        valueBox->setDataField(field);
+        valueBox->setBounds(double(boxLeft), double(lineTop + height), width, height);
+        valueBox->font().Size = Gbk::byteLength(items.sampleText(field)) <= SmallTextBytes ? fontSize : fontSize - 2;
+        valueBox->frame().Typ = AllFrameSides;
     }
 }

@@ -60,8 +60,8 @@ ReportPreviewWindow::~ReportPreviewWindow() = default;
 void ReportPreviewWindow::install()
 {
     Report::setPreviewHandler([](Report& report) -> QObject* {
-        const ReportPreviewOptions options = report.PreviewOptions();
-        auto* window = new ReportPreviewWindow(report.PreparedPages(), options, QApplication::activeWindow());
+        const ReportPreviewOptions options = report.previewOptions();
+        auto* window = new ReportPreviewWindow(report.preparedPages(), options, QApplication::activeWindow());
         if (options.maximized)
             window->setWindowState(window->windowState() | Qt::WindowMaximized);
         if (options.modal) {

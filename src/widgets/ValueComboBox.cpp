@@ -7,7 +7,7 @@ ValueComboBox::ValueComboBox(QWidget* parent)
     connect(this, &QComboBox::activated, this, &ValueComboBox::changed);
 }
 
-QStringList ValueComboBox::Items() const
+QStringList ValueComboBox::items() const
 {
     QStringList items;
     for (int i = 0; i < count(); ++i)
@@ -27,7 +27,7 @@ void ValueComboBox::addItemValue(const QString& item, const QString& value)
     m_values << value;
 }
 
-QString ValueComboBox::Value() const
+QString ValueComboBox::value() const
 {
     const QString shown = currentText();
     if (shown.isEmpty())

@@ -10,15 +10,15 @@ class ValueComboBox : public QComboBox
 public:
     explicit ValueComboBox(QWidget* parent = nullptr);
 
-    QStringList Items() const;
-    QStringList Values() const { return m_values; }
+    QStringList items() const;
+    QStringList values() const { return m_values; }
     // Empties both lists.
     void clearItems();
     void addItemValue(const QString& item, const QString& value);
 
     // The identifier of the shown entry; the shown text itself when that entry has no identifier;
     // empty when nothing is shown.
-    QString Value() const;
+    QString value() const;
 
     QString text() const { return currentText(); }
     // Shows the first entry named text (ignoring case); an empty or unknown text shows nothing.

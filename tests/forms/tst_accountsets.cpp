@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(m_db->scalar("select group_concat(ColOrder || ':' || ColName, ' ') from Paystrip_Order").toString(),
                  QStringLiteral("0:item1 1:item2 3:item4 4:item5"));
         QCOMPARE(form.accountSetCombo->text(), QStringLiteral("  "));
-        QCOMPARE(form.accountSetCombo->Value(), QStringLiteral("1"));
+        QCOMPARE(form.accountSetCombo->value(), QStringLiteral("1"));
         QCOMPARE(form.salaryGrid->columnCount(), 4);
         QCOMPARE(form.salaryGrid->column(2).fieldName, QStringLiteral("item4"));
         QCOMPARE(form.salaryGrid->column(2).title, QStringLiteral("实发工资"));
@@ -104,8 +104,8 @@ private slots:
         AccountSets::save("other", "5", {});
         AccountSets::save("B", "17", { { 0, 70, "item1", "b" }, { 1, 70, "item2", "c" } });
         MainWindow form;
-        QCOMPARE(form.accountSetCombo->Items(), QStringList({ "B", "A" }));
-        QCOMPARE(form.accountSetCombo->Value(), QStringLiteral("3"));
+        QCOMPARE(form.accountSetCombo->items(), QStringList({ "B", "A" }));
+        QCOMPARE(form.accountSetCombo->value(), QStringLiteral("3"));
         QCOMPARE(form.salaryGrid->columnCount(), 2);
     }
 
@@ -131,8 +131,8 @@ private slots:
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
         QCOMPARE(m_db->count("Paystrip_Order"), 1);
         QCOMPARE(m_db->count("paystrip_main"), 1);
-        QCOMPARE(form.accountSetCombo->Items(), QStringList{ "A" });
-        QCOMPARE(form.accountSetCombo->Value(), QString());
+        QCOMPARE(form.accountSetCombo->items(), QStringList{ "A" });
+        QCOMPARE(form.accountSetCombo->value(), QString());
         QVERIFY(!form.salaryRows->active());
         QCOMPARE(form.salaryGrid->columnCount(), 0);
 
@@ -233,10 +233,10 @@ private slots:
         AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
         MainWindow form;
         form.salaryGrid->pasteText(QStringLiteral("张三\t100\n李四\t200\n王五\t300\n"));
-        form.slipReport->PreviewOptions().modal = false;
+        form.slipReport->previewOptions().modal = false;
         form.printPreviewButton->click();
         QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join('|')));
-        QCOMPARE(form.slipReport->PreparedPages()->pageCount(), 3);
+        QCOMPARE(form.slipReport->preparedPages()->pageCount(), 3);
         QVERIFY(form.slipReport->previewWindow());
         delete form.slipReport->previewWindow();
     }

@@ -19,75 +19,75 @@ private slots:
     {
         Report report;
         auto* page1 = new ReportPage(&report);
-        page1->CreateUniqueName();
+        page1->createUniqueName();
         auto* band = new MasterDataBand(page1);
-        band->CreateUniqueName();
-        QCOMPARE(page1->Name(), QStringLiteral("Page1"));
-        QCOMPARE(band->Name(), QStringLiteral("MasterData1"));
+        band->createUniqueName();
+        QCOMPARE(page1->name(), QStringLiteral("Page1"));
+        QCOMPARE(band->name(), QStringLiteral("MasterData1"));
 
         auto* page2 = new ReportPage(&report);
-        page2->CreateUniqueName();
+        page2->createUniqueName();
         auto* page3 = new ReportPage(&report);
-        page3->SetName(QStringLiteral("PAGE3")); // names compare without regard to case
+        page3->setName(QStringLiteral("PAGE3")); // names compare without regard to case
         auto* page4 = new ReportPage(&report);
-        page4->CreateUniqueName();
-        QCOMPARE(page2->Name(), QStringLiteral("Page2"));
-        QCOMPARE(page4->Name(), QStringLiteral("Page4"));
+        page4->createUniqueName();
+        QCOMPARE(page2->name(), QStringLiteral("Page2"));
+        QCOMPARE(page4->name(), QStringLiteral("Page4"));
 
-        page2->SetName(QStringLiteral("Other"));
+        page2->setName(QStringLiteral("Other"));
         auto* again = new ReportPage(&report);
-        again->CreateUniqueName();
-        QCOMPARE(again->Name(), QStringLiteral("Page2"));
-        QCOMPARE(report.FindObject(QStringLiteral("page4")), page4);
+        again->createUniqueName();
+        QCOMPARE(again->name(), QStringLiteral("Page2"));
+        QCOMPARE(report.findObject(QStringLiteral("page4")), page4);
     }
 
     void clearEmptiesTheReportButKeepsPreviewOptions()
     {
         auto data = slipData(2);
         Report report;
-        report.PreviewOptions().zoom = 1.5;
+        report.previewOptions().zoom = 1.5;
         buildSlip(report, data.get());
-        report.DataSets().append(data.get());
-        report.Variables().insert(QStringLiteral("Year"), 2014);
-        QCOMPARE(report.AllObjects().size(), 5);
+        report.dataSets().append(data.get());
+        report.variables().insert(QStringLiteral("Year"), 2014);
+        QCOMPARE(report.allObjects().size(), 5);
 
-        report.Clear();
-        QVERIFY(report.Pages().isEmpty());
-        QVERIFY(report.AllObjects().isEmpty());
-        QVERIFY(report.DataSets().isEmpty());
-        QVERIFY(report.Variables().isEmpty());
-        QCOMPARE(report.PreviewOptions().zoom, 1.5);
+        report.clear();
+        QVERIFY(report.pages().isEmpty());
+        QVERIFY(report.allObjects().isEmpty());
+        QVERIFY(report.dataSets().isEmpty());
+        QVERIFY(report.variables().isEmpty());
+        QCOMPARE(report.previewOptions().zoom, 1.5);
 
         // An emptied report numbers from 1 again.
         buildSlip(report, data.get());
-        QCOMPARE(report.Pages().first()->Name(), QStringLiteral("Page1"));
-        QCOMPARE(report.Pages().first()->Bands().first()->Name(), QStringLiteral("MasterData1"));
+        QCOMPARE(report.pages().first()->name(), QStringLiteral("Page1"));
+        QCOMPARE(report.pages().first()->bands().first()->name(), QStringLiteral("MasterData1"));
     }
 
     void newObjectsHaveTheEngineDefaults()
     {
         Report report;
         auto* page = new ReportPage(&report);
-        QCOMPARE(page->GetOrientation(), ReportPage::Portrait);
-        QCOMPARE(page->Margins(), QMarginsF());
-        QCOMPARE(page->PaperSize(), int(ReportPage::PaperA4));
-        page->SetPaperWidth(241);
-        QCOMPARE(page->PaperSize(), int(ReportPage::PaperCustom));
-        page->SetOrientation(ReportPage::Landscape);
-        QCOMPARE(page->PaperWidth(), 297.0);
-        QCOMPARE(page->PaperHeight(), 241.0);
+        QCOMPARE(page->orientation(), ReportPage::Portrait);
+        QCOMPARE(page->margins(), QMarginsF());
+        QCOMPARE(page->paperSize(), int(ReportPage::PaperA4));
+        page->setPaperWidth(241);
+        QCOMPARE(page->paperSize(), int(ReportPage::PaperCustom));
+        page->setOrientation(ReportPage::Landscape);
+        QCOMPARE(page->paperWidth(), 297.0);
+        QCOMPARE(page->paperHeight(), 241.0);
 
         auto* memo = new MemoView(new MasterDataBand(page));
-        QCOMPARE(memo->Font().Name, QStringLiteral("Arial"));
-        QCOMPARE(memo->Font().Size, 10);
-        QCOMPARE(memo->Font().Color, QColor(Qt::black));
-        QCOMPARE(memo->GetHAlign(), HAlign::Left);
-        QCOMPARE(memo->GetVAlign(), VAlign::Top);
-        QVERIFY(memo->WordWrap());
-        QVERIFY(memo->Clipped());
-        QVERIFY(!memo->Frame().Typ);
-        QCOMPARE(memo->Frame().Width, 1.0);
-        memo->SetBounds(1.5, 2.5, 70, 20);
+        QCOMPARE(memo->font().Name, QStringLiteral("Arial"));
+        QCOMPARE(memo->font().Size, 10);
+        QCOMPARE(memo->font().Color, QColor(Qt::black));
+        QCOMPARE(memo->hAlign(), HAlign::Left);
+        QCOMPARE(memo->vAlign(), VAlign::Top);
+        QVERIFY(memo->wordWrap());
+        QVERIFY(memo->clipped());
+        QVERIFY(!memo->frame().Typ);
+        QCOMPARE(memo->frame().Width, 1.0);
+        memo->setBounds(1.5, 2.5, 70, 20);
         QCOMPARE(memo->bounds(), QRectF(1.5, 2.5, 70, 20));
     }
 
@@ -105,12 +105,12 @@ private slots:
         Report report;
         buildSlip(report, data.get());
         QVERIFY(!data->isOpen());
-        report.PrepareReport();
+        report.prepareReport();
         QVERIFY(data->isOpen());
-        QCOMPARE(report.PreparedPages()->pageCount(), records);
+        QCOMPARE(report.preparedPages()->pageCount(), records);
         // Preparing draws nothing and reads no record.
         QVERIFY(data->touched.isEmpty());
-        report.PrepareReport();
+        report.prepareReport();
         QCOMPARE(data->openCount(), 1); // an open source stays as it is
     }
 
@@ -118,8 +118,8 @@ private slots:
     {
         Report report;
         buildSlip(report, nullptr);
-        report.PrepareReport();
-        QCOMPARE(report.PreparedPages()->pageCount(), 0);
+        report.prepareReport();
+        QCOMPARE(report.preparedPages()->pageCount(), 0);
     }
 
     void pagesFollowBandsAndRecordsInOrder()
@@ -131,8 +131,8 @@ private slots:
         buildSlip(report, first.get());
         buildSlip(report, empty.get());
         buildSlip(report, second.get());
-        report.PrepareReport();
-        auto prepared = report.PreparedPages();
+        report.prepareReport();
+        auto prepared = report.preparedPages();
         QCOMPARE(prepared->pageCount(), 5);
         QCOMPARE(prepared->page(2).record, 2);
         QCOMPARE(prepared->page(2).page->dataSet.data(), first.get());
@@ -146,10 +146,10 @@ private slots:
         }
 
         // Appending to the last run instead of discarding it.
-        report.PrepareReport(false);
-        QCOMPARE(report.PreparedPages()->pageCount(), 10);
-        report.PrepareReport(true);
-        QCOMPARE(report.PreparedPages()->pageCount(), 5);
+        report.prepareReport(false);
+        QCOMPARE(report.preparedPages()->pageCount(), 10);
+        report.prepareReport(true);
+        QCOMPARE(report.preparedPages()->pageCount(), 5);
     }
 
     void unknownFieldStopsPreparing()
@@ -157,16 +157,16 @@ private slots:
         auto data = slipData(2);
         Report report;
         SlipBoxes boxes = buildSlip(report, data.get());
-        report.PrepareReport();
-        auto before = report.PreparedPages();
-        boxes.value->SetDataField(QStringLiteral("item61"));
+        report.prepareReport();
+        auto before = report.preparedPages();
+        boxes.value->setDataField(QStringLiteral("item61"));
         try {
-            report.PrepareReport();
+            report.prepareReport();
             QFAIL("no error");
         } catch (const AppError& e) {
             QCOMPARE(e.text(), QStringLiteral("Field 'item61' not found"));
         }
-        QCOMPARE(report.PreparedPages(), before);
+        QCOMPARE(report.preparedPages(), before);
     }
 
     void preparedPagesOutliveTheLayout()
@@ -174,9 +174,9 @@ private slots:
         auto data = slipData(3);
         Report report;
         buildSlip(report, data.get());
-        report.PrepareReport();
-        auto prepared = report.PreparedPages();
-        report.Clear();
+        report.prepareReport();
+        auto prepared = report.preparedPages();
+        report.clear();
         QCOMPARE(prepared->pageCount(), 3);
         QCOMPARE(prepared->page(1).page->memos.size(), 3);
         QCOMPARE(prepared->page(1).page->memos[0].properties.textFor(1), QStringLiteral("张工2"));
@@ -200,10 +200,10 @@ private slots:
 
         Report report;
         SlipBoxes boxes = buildSlip(report, &data);
-        boxes.value->SetDataField(QStringLiteral("Item2"));
-        report.PrepareReport();
+        boxes.value->setDataField(QStringLiteral("Item2"));
+        report.prepareReport();
         QVERIFY(query.active());
-        QCOMPARE(report.PreparedPages()->pageCount(), 2);
+        QCOMPARE(report.preparedPages()->pageCount(), 2);
         QCOMPARE(data.text(1, QStringLiteral("ITEM1")), QStringLiteral("李四"));
         QCOMPARE(data.text(1, QStringLiteral("item2")), QStringLiteral("200"));
         QCOMPARE(data.text(2, QStringLiteral("item1")), QString());
@@ -232,8 +232,8 @@ private slots:
         auto data = slipData(60);
         Report report;
         buildSlip(report, data.get());
-        report.PrepareReport();
-        QCOMPARE(ReportSearch(*report.PreparedPages()).find(text, from, forward), found);
+        report.prepareReport();
+        QCOMPARE(ReportSearch(*report.preparedPages()).find(text, from, forward), found);
     }
 };
 

@@ -17,14 +17,14 @@ private slots:
         m_data = slipData(4);
         m_report = std::make_unique<Report>();
         buildSlip(*m_report, m_data.get());
-        m_report->PrepareReport();
+        m_report->prepareReport();
     }
 
     void exportWritesOnePagePerRecordWithItsTexts()
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("slips.pdf"));
-        QVERIFY(PdfExport(*m_report->PreparedPages()).exportTo(path));
+        QVERIFY(PdfExport(*m_report->preparedPages()).exportTo(path));
 
         QCOMPARE(pdfPageCount(path), 4);
         const QString info = runTool(QStringLiteral("pdfinfo"), { path });
@@ -51,7 +51,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("range.pdf"));
-        PdfExport exporter(*m_report->PreparedPages());
+        PdfExport exporter(*m_report->preparedPages());
         exporter.setRange(2, 3);
         QVERIFY(exporter.exportTo(path));
         QCOMPARE(pdfPageCount(path), 2);
@@ -74,7 +74,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, to);
         QTemporaryDir dir;
-        PdfExport exporter(*m_report->PreparedPages());
+        PdfExport exporter(*m_report->preparedPages());
         exporter.setRange(from, to);
         QVERIFY_THROWS_EXCEPTION(AppError, exporter.exportTo(dir.filePath(QStringLiteral("x.pdf"))));
         QVERIFY(QDir(dir.path()).isEmpty());
@@ -97,7 +97,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write("earlier");
         }
-        PdfExport exporter(*m_report->PreparedPages());
+        PdfExport exporter(*m_report->preparedPages());
         QList<int> told;
         exporter.setProgress([&](int done, int total) {
             told << done << total;
@@ -121,7 +121,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("missing/slips.pdf"));
         try {
-            PdfExport(*m_report->PreparedPages()).exportTo(path);
+            PdfExport(*m_report->preparedPages()).exportTo(path);
             QFAIL("no error");
         } catch (const AppError& e) {
             QVERIFY2(e.text().contains(path), qPrintable(e.text()));
@@ -133,9 +133,9 @@ private slots:
         auto none = slipData(0);
         Report report;
         buildSlip(report, none.get());
-        report.PrepareReport();
+        report.prepareReport();
         QTemporaryDir dir;
-        QVERIFY_THROWS_EXCEPTION(AppError, PdfExport(*report.PreparedPages()).exportTo(dir.filePath("x.pdf")));
+        QVERIFY_THROWS_EXCEPTION(AppError, PdfExport(*report.preparedPages()).exportTo(dir.filePath("x.pdf")));
         QVERIFY(QDir(dir.path()).isEmpty());
     }
 

@@ -64,21 +64,21 @@ private slots:
         QFETCH(double, scale);
         Report report;
         auto* page = new ReportPage(&report);
-        page->SetPaperWidth(100);
-        page->SetPaperHeight(60);
+        page->setPaperWidth(100);
+        page->setPaperHeight(60);
         auto* band = new MasterDataBand(page);
         auto data = slipData(1);
-        band->SetDataSet(data.get());
-        band->SetBounds(0, 0, 377.953, 226.77);
+        band->setDataSet(data.get());
+        band->setBounds(0, 0, 377.953, 226.77);
         auto* box = new MemoView(band);
-        box->SetBounds(40, 30, 70, 20);
-        box->Frame().Typ = AllFrameSides;
+        box->setBounds(40, 30, 70, 20);
+        box->frame().Typ = AllFrameSides;
         auto* top = new MemoView(band);
-        top->SetBounds(150, 30, 70, 20);
-        top->Frame().Typ = FrameSide::Top;
-        report.PrepareReport();
+        top->setBounds(150, 30, 70, 20);
+        top->frame().Typ = FrameSide::Top;
+        report.prepareReport();
 
-        const QImage image = renderPage(*report.PreparedPages(), 0, scale);
+        const QImage image = renderPage(*report.preparedPages(), 0, scale);
         const auto at = [scale](double units) { return qRound(units * scale); };
         const int lineSlack = qCeil(scale / 2) + 1;
         const int midY = at(40);
@@ -113,13 +113,13 @@ private slots:
         auto data = slipData(1);
         Report report;
         SlipBoxes boxes = buildSlip(report, data.get());
-        boxes.name->SetHAlign(HAlign(align));
-        boxes.name->SetBounds(100, 20, 200, 20);
-        boxes.name->SetDataField(QString());
-        boxes.name->SetMemo(QStringLiteral("工资"));
-        report.PrepareReport();
+        boxes.name->setHAlign(HAlign(align));
+        boxes.name->setBounds(100, 20, 200, 20);
+        boxes.name->setDataField(QString());
+        boxes.name->setMemo(QStringLiteral("工资"));
+        report.prepareReport();
         const double scale = 2;
-        const QImage image = renderPage(*report.PreparedPages(), 0, scale);
+        const QImage image = renderPage(*report.preparedPages(), 0, scale);
         const QRect box(200, 40, 400, 40);
         const QRect ink = darkExtent(image, box);
         QVERIFY(!ink.isEmpty());
@@ -137,12 +137,12 @@ private slots:
         auto data = slipData(1);
         Report report;
         SlipBoxes boxes = buildSlip(report, data.get());
-        boxes.caption->SetMemo(QStringLiteral("基本工资基本工资基本工资基本工资基本工资基本工资"));
-        boxes.value->Frame().Typ = {}; // nothing of its own drawn beneath the caption
-        boxes.value->SetDataField(QString());
-        report.PrepareReport();
+        boxes.caption->setMemo(QStringLiteral("基本工资基本工资基本工资基本工资基本工资基本工资"));
+        boxes.value->frame().Typ = {}; // nothing of its own drawn beneath the caption
+        boxes.value->setDataField(QString());
+        report.prepareReport();
         const double scale = 2;
-        const QImage image = renderPage(*report.PreparedPages(), 0, scale);
+        const QImage image = renderPage(*report.preparedPages(), 0, scale);
         const QRect caption = QRectF(65.5906 * scale, 135.94496 * scale, 70 * scale, 20 * scale).toRect();
         QVERIFY(!darkExtent(image, caption.adjusted(4, 4, -4, -4)).isEmpty());
         // Wrapped lines would continue below the box: the clip keeps them out.
@@ -154,9 +154,9 @@ private slots:
         auto data = slipData(1000);
         Report report;
         buildSlip(report, data.get());
-        report.PrepareReport();
+        report.prepareReport();
         QVERIFY(data->touched.isEmpty());
-        renderPage(*report.PreparedPages(), 637, 1.0);
+        renderPage(*report.preparedPages(), 637, 1.0);
         QCOMPARE(data->touched, QSet<int>{ 637 });
     }
 };

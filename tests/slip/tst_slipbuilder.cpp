@@ -48,15 +48,15 @@ SlipItems itemsOf(const QStringList& captions, QStringList fields = {}, QHash<QS
 
 QList<MemoView*> memosOf(const Report& report)
 {
-    return report.Pages().first()->Bands().first()->Memos();
+    return report.pages().first()->bands().first()->memos();
 }
 
 void compareBounds(const MemoView* m, double left, double top, double width, double height)
 {
-    QVERIFY2(qAbs(m->Left() - left) < 1e-4, qPrintable(QString::number(m->Left(), 'f', 5)));
-    QVERIFY2(qAbs(m->Top() - top) < 1e-4, qPrintable(QString::number(m->Top(), 'f', 5)));
-    QCOMPARE(m->Width(), width);
-    QCOMPARE(m->Height(), height);
+    QVERIFY2(qAbs(m->left() - left) < 1e-4, qPrintable(QString::number(m->left(), 'f', 5)));
+    QVERIFY2(qAbs(m->top() - top) < 1e-4, qPrintable(QString::number(m->top(), 'f', 5)));
+    QCOMPARE(m->width(), width);
+    QCOMPARE(m->height(), height);
 }
 
 } // namespace
@@ -74,15 +74,15 @@ private slots:
             captions << QStringLiteral("工资");
         buildSlipReport(report, &data, defaults(), itemsOf(captions));
 
-        ReportPage* page = report.Pages().first();
-        QCOMPARE(page->Name(), QStringLiteral("Page1"));
-        QCOMPARE(page->PaperWidth(), 241.0);
-        QCOMPARE(page->PaperHeight(), 93.0);
-        MasterDataBand* band = page->Bands().first();
-        QCOMPARE(band->Name(), QStringLiteral("MasterData1"));
-        QVERIFY(qAbs(band->Width() - 910.86673) < 1e-4);
-        QVERIFY(qAbs(band->Height() - 351.49629) < 1e-4);
-        QCOMPARE(band->DataSet(), &data);
+        ReportPage* page = report.pages().first();
+        QCOMPARE(page->name(), QStringLiteral("Page1"));
+        QCOMPARE(page->paperWidth(), 241.0);
+        QCOMPARE(page->paperHeight(), 93.0);
+        MasterDataBand* band = page->bands().first();
+        QCOMPARE(band->name(), QStringLiteral("MasterData1"));
+        QVERIFY(qAbs(band->width() - 910.86673) < 1e-4);
+        QVERIFY(qAbs(band->height() - 351.49629) < 1e-4);
+        QCOMPARE(band->dataSet(), &data);
 
         const auto memos = memosOf(report);
         QCOMPARE(memos.size(), 4 + 80);
@@ -90,19 +90,19 @@ private slots:
         compareBounds(memos[1], 377.953, 85.5906, 140, 20);
         compareBounds(memos[2], 604.7248, 85.5906, 100, 20);
         compareBounds(memos[3], 680.3154, 85.5906, 100, 20);
-        QCOMPARE(memos[2]->Memo(), QStringLiteral("2014"));
-        QCOMPARE(memos[3]->Memo(), QStringLiteral("2"));
-        QCOMPARE(memos[1]->DataField(), QStringLiteral("item1"));
+        QCOMPARE(memos[2]->memo(), QStringLiteral("2014"));
+        QCOMPARE(memos[3]->memo(), QStringLiteral("2"));
+        QCOMPARE(memos[1]->dataField(), QStringLiteral("item1"));
         for (int i = 0; i < 8; ++i) {
             compareBounds(memos[4 + 2 * i], 65.5906 + 70 * i, 135.94496, 70, 20);
             compareBounds(memos[5 + 2 * i], 65.5906 + 70 * i, 155.94496, 70, 20);
         }
         compareBounds(memos[4 + 16], 65.5906, 175.94496, 70, 20);
         compareBounds(memos[5 + 16], 65.5906, 195.94496, 70, 20);
-        QCOMPARE(memos[4]->Frame().Typ, AllFrameSides);
-        QCOMPARE(memos[4]->Memo(), QStringLiteral("工资"));
-        QCOMPARE(memos[5]->DataField(), QStringLiteral("item1"));
-        QVERIFY(!memos[0]->Frame().Typ && !memos[2]->Frame().Typ);
+        QCOMPARE(memos[4]->frame().Typ, AllFrameSides);
+        QCOMPARE(memos[4]->memo(), QStringLiteral("工资"));
+        QCOMPARE(memos[5]->dataField(), QStringLiteral("item1"));
+        QVERIFY(!memos[0]->frame().Typ && !memos[2]->frame().Typ);
     }
 
     void byteLengthsDecideBoxesAndFonts_data()
@@ -134,9 +134,9 @@ private slots:
         const auto memos = memosOf(report);
         QCOMPARE(memos.size(), 4 + boxes);
         if (boxes) {
-            QVERIFY(qAbs(memos[4]->Left() - 135.5906) < 1e-4);
-            QCOMPARE(memos[4]->Font().Size, captionSize);
-            QCOMPARE(memos[5]->Font().Size, valueSize);
+            QVERIFY(qAbs(memos[4]->left() - 135.5906) < 1e-4);
+            QCOMPARE(memos[4]->font().Size, captionSize);
+            QCOMPARE(memos[5]->font().Size, valueSize);
         }
     }
 
@@ -166,9 +166,9 @@ private slots:
         MemoryDataSet data({ "item1" });
         buildSlipReport(report, &data, s, itemsOf({}));
         MemoView* department = memosOf(report).first();
-        QCOMPARE(department->Memo(), text);
-        QCOMPARE(department->DataField(), field);
-        QCOMPARE(department->GetHAlign(), HAlign::Left);
+        QCOMPARE(department->memo(), text);
+        QCOMPARE(department->dataField(), field);
+        QCOMPARE(department->hAlign(), HAlign::Left);
     }
 
     void offsetsAreReportUnitsAndLeftIsMillimetres()
@@ -204,8 +204,8 @@ private slots:
         s.paperWidth = "1,000";
         QCOMPARE(errorTextOf([&] { buildSlipReport(report, &data, s, itemsOf({})); }),
                  QStringLiteral("'1,000' is not a valid integer value"));
-        QCOMPARE(report.Pages().size(), 1);
-        QVERIFY(report.Pages().first()->Bands().isEmpty());
+        QCOMPARE(report.pages().size(), 1);
+        QVERIFY(report.pages().first()->bands().isEmpty());
 
         s = defaults();
         s.col = "0";
@@ -219,7 +219,7 @@ private slots:
         s = defaults();
         s.paperWidth = "0";
         buildSlipReport(report, &data, s, itemsOf({}));
-        QVERIFY(errorTextOf([&] { report.PrepareReport(); }).contains(QStringLiteral("至少为 1 毫米")));
+        QVERIFY(errorTextOf([&] { report.prepareReport(); }).contains(QStringLiteral("至少为 1 毫米")));
 
         SlipItems items = itemsOf({ "ab", "cd" });
         items.openItemTitles = [] { return 3; };
@@ -236,8 +236,8 @@ private slots:
                         itemsOf({ QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("实发工资") },
                                 { "item1", "item2", "item4" }, { { "item3", "x" }, { "item4", "12345678" } }));
         const auto memos = memosOf(report);
-        QCOMPARE(memos[9]->DataField(), QStringLiteral("item4"));
-        QCOMPARE(memos[9]->Font().Size, 7);
+        QCOMPARE(memos[9]->dataField(), QStringLiteral("item4"));
+        QCOMPARE(memos[9]->font().Size, 7);
     }
 };
 

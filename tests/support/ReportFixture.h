@@ -52,32 +52,32 @@ struct SlipBoxes
 inline SlipBoxes buildSlip(Report& report, ReportDataSet* data)
 {
     auto* page = new ReportPage(&report);
-    page->CreateUniqueName();
-    page->SetPaperWidth(241);
-    page->SetPaperHeight(93);
+    page->createUniqueName();
+    page->setPaperWidth(241);
+    page->setPaperHeight(93);
     auto* band = new MasterDataBand(page);
-    band->CreateUniqueName();
-    band->SetDataSet(data);
-    band->SetHeight(93 * 3.77953);
-    band->SetWidth(241 * 3.77953);
+    band->createUniqueName();
+    band->setDataSet(data);
+    band->setHeight(93 * 3.77953);
+    band->setWidth(241 * 3.77953);
 
     auto* name = new MemoView(band);
-    name->SetDataSet(data);
-    name->SetDataField(QStringLiteral("ITEM1")); // field names match without regard to case
-    name->SetBounds(377.953, 85.5906, 140, 20);
+    name->setDataSet(data);
+    name->setDataField(QStringLiteral("ITEM1")); // field names match without regard to case
+    name->setBounds(377.953, 85.5906, 140, 20);
 
     auto* caption = new MemoView(band);
-    caption->SetBounds(65.5906, 135.94496, 70, 20);
-    caption->Font().Size = 8;
-    caption->SetMemo(QStringLiteral("基本工资"));
-    caption->Frame().Typ = AllFrameSides;
+    caption->setBounds(65.5906, 135.94496, 70, 20);
+    caption->font().Size = 8;
+    caption->setMemo(QStringLiteral("基本工资"));
+    caption->frame().Typ = AllFrameSides;
 
     auto* value = new MemoView(band);
-    value->SetDataSet(data);
-    value->SetDataField(QStringLiteral("item3"));
-    value->SetBounds(65.5906, 155.94496, 70, 20);
-    value->Font().Size = 9;
-    value->Frame().Typ = AllFrameSides;
+    value->setDataSet(data);
+    value->setDataField(QStringLiteral("item3"));
+    value->setBounds(65.5906, 155.94496, 70, 20);
+    value->font().Size = 9;
+    value->frame().Typ = AllFrameSides;
     return { name, caption, value };
 }
 

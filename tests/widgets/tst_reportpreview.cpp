@@ -27,8 +27,8 @@ private slots:
     {
         m_data = slipData(500);
         m_report = std::make_unique<Report>();
-        m_report->PreviewOptions().modal = false;
-        m_report->PreviewOptions().maximized = false;
+        m_report->previewOptions().modal = false;
+        m_report->previewOptions().maximized = false;
         buildSlip(*m_report, m_data.get());
     }
 
@@ -212,7 +212,7 @@ private slots:
     void emptyReportShowsNoPages()
     {
         auto none = slipData(0);
-        m_report->Clear();
+        m_report->clear();
         buildSlip(*m_report, none.get());
         ReportPreviewWindow* window = show();
         QCOMPARE(window->pageCount(), 0);
@@ -228,7 +228,7 @@ private slots:
         ReportPreviewWindow* old = show();
         QPointer<ReportPreviewWindow> first(old);
         auto fewer = slipData(3);
-        m_report->Clear();
+        m_report->clear();
         buildSlip(*m_report, fewer.get());
         ReportPreviewWindow* second = show();
         QCOMPARE(second->pageCount(), 3);
@@ -242,21 +242,21 @@ private slots:
 
     void modalPreviewReturnsWhenClosed()
     {
-        m_report->PreviewOptions().modal = true;
+        m_report->previewOptions().modal = true;
         QTimer::singleShot(0, [] {
             auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             QVERIFY(window);
             QCOMPARE(window->objectName(), QStringLiteral("ReportPreviewWindow"));
             window->close();
         });
-        m_report->ShowReport(true);
+        m_report->showReport(true);
         QVERIFY(!m_report->previewWindow());
     }
 
 private:
     ReportPreviewWindow* show()
     {
-        m_report->ShowReport(true);
+        m_report->showReport(true);
         auto* window = qobject_cast<ReportPreviewWindow*>(m_report->previewWindow());
         if (window && QTest::qWaitForWindowExposed(window))
             QCoreApplication::processEvents();

@@ -197,7 +197,7 @@ void TestWidgets::comboValue()
             combo.addItem(items[i]); // a name without identifier
     }
     combo.setCurrentIndex(shown);
-    QTEST(combo.Value(), "value");
+    QTEST(combo.value(), "value");
 }
 
 void TestWidgets::comboShownTextAndSignals()
@@ -207,28 +207,28 @@ void TestWidgets::comboShownTextAndSignals()
     combo.addItemValue("Second", "2");
     combo.addItemValue("First", "1");
     combo.setCurrentIndex(0);
-    QCOMPARE(combo.Value(), QStringLiteral("2"));
+    QCOMPARE(combo.value(), QStringLiteral("2"));
 
     // An empty shown text shows nothing although the lists keep their entries.
     combo.setText(QString());
     QCOMPARE(combo.currentIndex(), -1);
-    QCOMPARE(combo.Value(), QString());
-    QCOMPARE(combo.Items(), (QStringList{ "Second", "First" }));
-    QCOMPARE(combo.Values(), (QStringList{ "2", "1" }));
+    QCOMPARE(combo.value(), QString());
+    QCOMPARE(combo.items(), (QStringList{ "Second", "First" }));
+    QCOMPARE(combo.values(), (QStringList{ "2", "1" }));
 
     combo.setText("first");
-    QCOMPARE(combo.Value(), QStringLiteral("1"));
+    QCOMPARE(combo.value(), QStringLiteral("1"));
     QCOMPARE(changed.count(), 0);
 
     // The user's pick raises the change.
     combo.setCurrentIndex(0);
     QTest::keyClick(&combo, Qt::Key_Down);
-    QCOMPARE(combo.Value(), QStringLiteral("1"));
+    QCOMPARE(combo.value(), QStringLiteral("1"));
     QCOMPARE(changed.count(), 1);
 
     combo.clearItems();
-    QCOMPARE(combo.Values(), QStringList());
-    QCOMPARE(combo.Value(), QString());
+    QCOMPARE(combo.values(), QStringList());
+    QCOMPARE(combo.value(), QString());
 }
 
 void TestWidgets::ribbonPageChangeOnlyOnRealChange()

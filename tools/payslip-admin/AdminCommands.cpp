@@ -200,11 +200,11 @@ namespace {
         QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
         Report report;
         buildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
-        report.PrepareReport(true);
-        PdfExport pdf(*report.PreparedPages());
+        report.prepareReport(true);
+        PdfExport pdf(*report.preparedPages());
         pdf.setTitle(setName);
         pdf.exportTo(out);
-        std::printf("%d slips written to %s\n", report.PreparedPages()->pageCount(), out.toLocal8Bit().constData());
+        std::printf("%d slips written to %s\n", report.preparedPages()->pageCount(), out.toLocal8Bit().constData());
         return 0;
     }
 

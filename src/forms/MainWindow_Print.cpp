@@ -44,12 +44,6 @@ void MainWindow::onPrintPreviewClicked()
         openItemDefinitions();
         return itemDefinitions->recordCount();
     };
-    // The row selected in the grid decides the size of each value's font.
-    items.sampleText = [this](const QString& fieldName) {
-        const int field = salaryRows->active() ? salaryRows->fieldIndex(fieldName) : -1;
-        const int row = salaryRows->recNo();
-        return field < 0 || row < 0 ? QString() : salaryRows->text(row, field);
-    };
     buildSlipReport(*slipReport, slipDataSet, s, items);
     slipReport->showReport(true);
 }

@@ -36,7 +36,7 @@ constexpr FrameSides AllFrameSides = FrameSides(0xF);
 struct ReportFont
 {
     QString Name = QStringLiteral("Arial");
-    int Size = 10; // points
+    double Size = 10; // points
     QColor Color = Qt::black;
     bool Bold = false;
     bool Italic = false;
@@ -64,6 +64,16 @@ struct MemoProperties
     bool Clipped = true;
     double GapX = 2.0; // inner padding in report units
     double GapY = 1.0;
+    // Shrinks the font per text so that it is printed whole: first on one line down to MinSingleLine
+    // points, then wrapped down to MinWrapped. A text longer than LongTextBytes GBK bytes starts
+    // LongTextDrop points below Font.Size (0: no such rule).
+    bool ShrinkToFit = false;
+    double MinSingleLine = 6;
+    double MinWrapped = 4;
+    int LongTextBytes = 0;
+    double LongTextDrop = 0;
+    // What the box shows, named for the clerk in warnings ("实发工资", "姓名").
+    QString Description;
 
     bool isBound() const { return DataSet && !DataField.isEmpty(); }
     // A bound box shows its field's text in the record; any other box its fixed text.

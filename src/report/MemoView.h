@@ -36,6 +36,7 @@ public:
     bool clipped() const { return m_properties.Clipped; }
     void setClipped(bool on) { m_properties.Clipped = on; }
 
+    MemoProperties& properties() { return m_properties; }
     const MemoProperties& properties() const { return m_properties; }
 
 private:

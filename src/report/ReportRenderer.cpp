@@ -3,46 +3,12 @@
 #include "core/Fonts.h"
 #include "report/PreparedReport.h"
 #include "report/ReportUnits.h"
+#include "report/TextFit.h"
 
 #include <QPainter>
 #include <QPen>
 
 namespace {
-int textFlags(const MemoProperties& p)
-{
-    int flags = 0;
-    switch (p.HorzAlign) {
-    case HAlign::Left:
-        flags |= Qt::AlignLeft;
-        break;
-    case HAlign::Right:
-        flags |= Qt::AlignRight;
-        break;
-    case HAlign::Center:
-        flags |= Qt::AlignHCenter;
-        break;
-    case HAlign::Block:
-        flags |= Qt::AlignJustify;
-        break;
-    }
-    switch (p.VertAlign) {
-    case VAlign::Top:
-        flags |= Qt::AlignTop;
-        break;
-    case VAlign::Bottom:
-        flags |= Qt::AlignBottom;
-        break;
-    case VAlign::Center:
-        flags |= Qt::AlignVCenter;
-        break;
-    }
-    if (p.WordWrap)
-        flags |= Qt::TextWordWrap;
-    if (!p.Clipped)
-        flags |= Qt::TextDontClip;
-    return flags;
-}
-
 void drawFrame(QPainter& painter, const QRectF& r, const ReportFrame& frame)
 {
     if (!frame.Typ)
@@ -89,25 +55,20 @@ void ReportRenderer::drawMemo(QPainter& painter, const MemoTemplate& memo, const
     if (!m_highlight.isEmpty() && text.contains(m_highlight, Qt::CaseInsensitive))
         painter.fillRect(memo.rect, QColor(255, 230, 80));
     if (!text.isEmpty()) {
-        painter.setFont(font(p.Font, painter.device()->logicalDpiY()));
+        const QRectF inner = memo.rect.adjusted(p.GapX, p.GapY, -p.GapX, -p.GapY);
+        const TextFit fit = TextFitter::fit(p, inner.size(), text);
+        painter.setFont(font(p.Font, fit.pointSize, painter.device()->logicalDpiY()));
         painter.setPen(p.Font.Color);
-        painter.drawText(memo.rect.adjusted(p.GapX, p.GapY, -p.GapX, -p.GapY), textFlags(p), text);
+        painter.drawText(inner, fit.flags, text);
     }
     drawFrame(painter, memo.rect, p.Frame);
 }
 
-const QFont& ReportRenderer::font(const ReportFont& f, int deviceDpi)
+const QFont& ReportRenderer::font(const ReportFont& f, double pointSize, int deviceDpi)
 {
-    const FontKey key{ f.Name, f.Size, f.Bold, f.Italic, deviceDpi };
+    const FontKey key{ f.Name, pointSize, f.Bold, f.Italic, deviceDpi };
     auto it = m_fonts.find(key);
     if (it != m_fonts.end())
         return *it;
-    QFont font(f.Name);
-    // The painter is scaled to report units: a point must come out as 96/72 units on any device.
-    font.setPointSizeF(f.Size * ReportUnits::PerInch / deviceDpi);
-    font.setBold(f.Bold);
-    font.setItalic(f.Italic);
-    // Unhinted glyphs keep line breaks the same at every zoom and on paper.
-    font.setHintingPreference(QFont::PreferNoHinting);
-    return *m_fonts.insert(key, font);
+    return *m_fonts.insert(key, TextFitter::font(f, pointSize, deviceDpi));
 }

@@ -25,12 +25,12 @@ public:
 
 private:
     void drawMemo(QPainter& painter, const MemoTemplate& memo, const QString& text);
-    const QFont& font(const ReportFont& font, int deviceDpi);
+    const QFont& font(const ReportFont& font, double pointSize, int deviceDpi);
 
     struct FontKey
     {
         QString name;
-        int size;
+        double size;
         bool bold;
         bool italic;
         int dpi;

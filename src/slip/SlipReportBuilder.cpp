@@ -20,12 +20,38 @@ constexpr long double MonthLeft = 680.3154L; // 180 mm
 constexpr long double TableTop = 120.94496L; // 32 mm
 constexpr int TableIndent = 10; // report units left of the margin
 constexpr int SmallTextBytes = 6;
+constexpr long double HeaderRightMargin = 5 * PerMm;
 
-MemoView* headerBox(MasterDataBand* band, long double left, long double top, double width)
+// Every text of a slip is printed whole: each box shrinks its own text, record by record.
+void fitTexts(MemoView* box, const QString& description)
+{
+    MemoProperties& p = box->properties();
+    p.ShrinkToFit = true;
+    p.Description = description;
+}
+
+MemoView* headerBox(MasterDataBand* band, long double left, long double top, double width, const QString& description)
 {
     auto* box = new MemoView(band);
     box->setBounds(double(left), double(top), width, 20);
+    fitTexts(box, description);
     return box;
+}
+
+// The header's fixed places end with the month box at 180 mm + 100 units. On narrower paper the four
+// boxes close up in proportion so that the month still ends inside the paper.
+long double headerScale(int paperWidth)
+{
+    const long double monthRight = MonthLeft + 100;
+    const long double room = paperWidth * PerMm - HeaderRightMargin;
+    return room >= monthRight ? 1.0L : qMax(room, 0.0L) / monthRight;
+}
+
+// A stacked title "应发|基本工资" is printed on two lines.
+QString captionText(const QString& caption)
+{
+    QString text = caption;
+    return text.replace(QLatin1Char('|'), QLatin1Char('\n'));
 }
 
 } // namespace
@@ -54,6 +80,7 @@ void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
     const int nameTop = parseInteger(s.nameTop);
     const int dataTop = parseInteger(s.dataTop);
     const long double headerTop = nameTop + HeaderTop;
+    const long double k = headerScale(paperWidth);
 
     auto* department = new MemoView(band);
     department->setDataSet(data);
@@ -61,16 +88,18 @@ void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
         department->setMemo(Strings::trim(s.departmentName));
     if (s.departmentByColumn)
         department->setDataField(QStringLiteral("item") + s.departmentColumn);
-    department->setBounds(double(DepartmentLeft), double(headerTop), 150, 20);
+    department->setBounds(double(DepartmentLeft * k), double(headerTop), double(150 * k), 20);
     department->setHAlign(HAlign::Left);
+    fitTexts(department, QStringLiteral("部门"));
 
     auto* name = new MemoView(band);
     name->setDataSet(data);
     name->setDataField(QStringLiteral("item") + s.nameColumn);
-    name->setBounds(double(NameLeft), double(headerTop), 140, 20);
+    name->setBounds(double(NameLeft * k), double(headerTop), double(140 * k), 20);
+    fitTexts(name, QStringLiteral("姓名"));
 
-    headerBox(band, YearLeft, headerTop, 100)->setMemo(s.year);
-    headerBox(band, MonthLeft, headerTop, 100)->setMemo(s.month);
+    headerBox(band, YearLeft * k, headerTop, double(100 * k), QStringLiteral("年份"))->setMemo(s.year);
+    headerBox(band, MonthLeft * k, headerTop, double(100 * k), QStringLiteral("月份"))->setMemo(s.month);
 
     const int n = items.openItemTitles();
     for (int i = 0; i < n; ++i) {
@@ -88,8 +117,9 @@ void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
         auto* captionBox = new MemoView(band);
         captionBox->setBounds(double(boxLeft), double(lineTop), width, height);
         captionBox->font().Size = Gbk::byteLength(caption) <= SmallTextBytes ? fontSize : fontSize - 1;
-        captionBox->setMemo(caption);
+        captionBox->setMemo(captionText(caption));
         captionBox->frame().Typ = AllFrameSides;
+        fitTexts(captionBox, caption);
 
         // The value belongs to the item's own column, wherever that column stands in the row.
         const QString field = items.fieldNames.value(i);
@@ -97,7 +127,11 @@ void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
         valueBox->setDataSet(data);
         valueBox->setDataField(field);
         valueBox->setBounds(double(boxLeft), double(lineTop + height), width, height);
-        valueBox->font().Size = Gbk::byteLength(items.sampleText(field)) <= SmallTextBytes ? fontSize : fontSize - 2;
+        // Long values start two points smaller, decided for each record's own text.
+        valueBox->font().Size = fontSize;
+        valueBox->properties().LongTextBytes = SmallTextBytes;
+        valueBox->properties().LongTextDrop = 2;
         valueBox->frame().Typ = AllFrameSides;
+        fitTexts(valueBox, caption);
     }
 }

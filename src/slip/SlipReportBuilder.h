@@ -36,11 +36,10 @@ struct SlipItems
     // Title caption and field name of each salary grid column.
     QStringList captions;
     QStringList fieldNames;
-    // Text of a field in the salary row that is current at the click; empty without one.
-    std::function<QString(const QString& fieldName)> sampleText;
 };
 
 // Empties the report and builds one slip page per record of data: a header line of department, name,
-// year and month, and a ruled table of caption boxes with their value boxes beneath. A failing step
+// year and month, and a ruled table of caption boxes with their value boxes beneath. Every box fits its
+// own text per record, so a slip looks the same whichever row the clerk has selected. A failing step
 // stops the build; what was created so far stays until the next build.
 void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& settings, const SlipItems& items);

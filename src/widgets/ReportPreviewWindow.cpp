@@ -1,8 +1,10 @@
 #include "widgets/ReportPreviewWindow.h"
 
+#include "core/Fonts.h"
 #include "report/PdfExport.h"
 #include "report/PreparedReport.h"
 #include "report/Report.h"
+#include "report/ReportCheck.h"
 #include "report/ReportSearch.h"
 #include "widgets/Guard.h"
 #include "widgets/MessageBox.h"
@@ -20,6 +22,7 @@
 #include <QPrinter>
 #include <QSpinBox>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -27,6 +30,7 @@ namespace {
 const double ZoomSteps[] = { 0.25, 0.5, 0.75, 1.0, 1.5, 2.0, 3.0, 4.0 };
 const QString FitWidthText = QStringLiteral("页宽");
 const QString FitPageText = QStringLiteral("整页");
+constexpr int CheckedPagesPerSlice = 2000;
 } // namespace
 
 ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<PreparedReport> report, const ReportPreviewOptions& options,
@@ -46,6 +50,13 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<PreparedReport> report,
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     buildToolBar(options);
+    m_warning = new QLabel(this);
+    m_warning->setObjectName(QStringLiteral("fitWarningLabel"));
+    m_warning->setWordWrap(true);
+    m_warning->setTextFormat(Qt::PlainText);
+    m_warning->setStyleSheet(QStringLiteral("QLabel { background: #fff3cd; color: #8a1c1c; padding: 4px 8px; }"));
+    m_warning->hide();
+    layout->addWidget(m_warning);
     layout->addWidget(m_view, 1);
 
     connect(m_view, &ReportPreviewView::currentPageChanged, this, &ReportPreviewWindow::updateControls);
@@ -53,9 +64,54 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<PreparedReport> report,
     m_view->setZoom(options.zoom);
     m_view->setReport(m_report);
     updateControls();
+    startCheck();
 }
 
 ReportPreviewWindow::~ReportPreviewWindow() = default;
+
+void ReportPreviewWindow::startCheck()
+{
+    m_check = std::make_unique<ReportCheck>(*m_report);
+    showWarning();
+    // Pages are read a slice at a time so that the preview stays usable over 100,000 slips.
+    if (!m_checkTimer) {
+        m_checkTimer = new QTimer(this);
+        m_checkTimer->setInterval(0);
+        connect(m_checkTimer, &QTimer::timeout, this, [this] {
+            if (!m_check->checkMorePages(CheckedPagesPerSlice))
+                m_checkTimer->stop();
+            showWarning();
+        });
+    }
+    m_checkTimer->start();
+}
+
+void ReportPreviewWindow::finishCheck()
+{
+    if (m_checkTimer)
+        m_checkTimer->stop();
+    m_check->checkAllPages();
+    showWarning();
+}
+
+QString ReportPreviewWindow::warningText() const
+{
+    return m_warning->text();
+}
+
+void ReportPreviewWindow::showWarning()
+{
+    QStringList lines;
+    const QString fonts = Fonts::missingChineseFaceWarning();
+    if (!fonts.isEmpty())
+        lines << fonts;
+    if (!m_check->message().isEmpty())
+        lines << m_check->message();
+    const QString text = lines.join(QLatin1Char('\n'));
+    if (text != m_warning->text())
+        m_warning->setText(text);
+    m_warning->setVisible(!text.isEmpty());
+}
 
 void ReportPreviewWindow::install()
 {
@@ -386,4 +442,5 @@ void ReportPreviewWindow::applyPageLayout(const QPageLayout& layout)
     m_report->setPageLayout(layout);
     m_view->reload();
     updateControls();
+    startCheck();
 }

@@ -14,6 +14,8 @@ class QLineEdit;
 class QPageLayout;
 class QPrinter;
 class QSpinBox;
+class QTimer;
+class ReportCheck;
 class ReportPreviewView;
 
 // The report's preview window: pages, navigation, zoom, find, print, PDF export and page setup.
@@ -47,6 +49,11 @@ public:
     bool printTo(QPrinter& printer);
     void applyPageLayout(const QPageLayout& layout);
 
+    // The line above the pages naming what would not print whole; empty when all is well. The pages
+    // are checked in the background; finishCheck reads the rest at once.
+    QString warningText() const;
+    void finishCheck();
+
 public slots:
     void firstPage();
     void priorPage();
@@ -67,6 +74,8 @@ private:
     void buildToolBar(const ReportPreviewOptions& options);
     void updateControls();
     QPrinter& printer();
+    void startCheck();
+    void showWarning();
 
     std::shared_ptr<PreparedReport> m_report;
     ReportPreviewView* m_view;
@@ -76,4 +85,7 @@ private:
     QLineEdit* m_findEdit = nullptr;
     QString m_lastFind;
     std::unique_ptr<QPrinter> m_printer;
+    QLabel* m_warning = nullptr;
+    std::unique_ptr<ReportCheck> m_check;
+    QTimer* m_checkTimer = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "report/MemoryDataSet.h"
 #include "report/Report.h"
 #include "report/ReportPage.h"
+#include "report/TextFit.h"
 #include "slip/SlipReportBuilder.h"
 
 #include <QtTest>
@@ -32,7 +33,7 @@ SlipSettings defaults()
 }
 
 // Items captioned as given, under item1, item2, ... unless field names are given.
-SlipItems itemsOf(const QStringList& captions, QStringList fields = {}, QHash<QString, QString> samples = {})
+SlipItems itemsOf(const QStringList& captions, QStringList fields = {})
 {
     if (fields.isEmpty())
         for (int i = 0; i < captions.size(); ++i)
@@ -42,13 +43,20 @@ SlipItems itemsOf(const QStringList& captions, QStringList fields = {}, QHash<QS
     items.openItemTitles = [n] { return n; };
     items.captions = captions;
     items.fieldNames = fields;
-    items.sampleText = [samples](const QString& f) { return samples.value(f); };
     return items;
 }
 
 QList<MemoView*> memosOf(const Report& report)
 {
     return report.pages().first()->bands().first()->memos();
+}
+
+// The size a box prints `text` at.
+double printedSize(const MemoView* box, const QString& text)
+{
+    const MemoProperties& p = box->properties();
+    const QSizeF inner = box->bounds().adjusted(p.GapX, p.GapY, -p.GapX, -p.GapY).size();
+    return TextFitter::fit(p, inner, text).pointSize;
 }
 
 void compareBounds(const MemoView* m, double left, double top, double width, double height)
@@ -105,38 +113,40 @@ private slots:
         QVERIFY(!memos[0]->frame().Typ && !memos[2]->frame().Typ);
     }
 
+    // Sizes start from the configured one, a point or two less for longer texts; each record's own value
+    // decides its size.
     void byteLengthsDecideBoxesAndFonts_data()
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("sample");
         QTest::addColumn<int>("boxes");
-        QTest::addColumn<int>("captionSize");
-        QTest::addColumn<int>("valueSize");
+        QTest::addColumn<double>("captionSize");
+        QTest::addColumn<double>("valueSize");
         QTest::newRow("1 byte: nothing") << "A"
-                                         << "" << 0 << 0 << 0;
-        QTest::newRow("one Chinese char") << QStringLiteral("工") << "" << 2 << 9 << 9;
-        QTest::newRow("6 bytes") << QStringLiteral("基本工") << "123456" << 2 << 9 << 9;
-        QTest::newRow("7 bytes") << QStringLiteral("基本工A") << "1234567" << 2 << 8 << 7;
-        QTest::newRow("8 bytes") << QStringLiteral("基本工资") << QStringLiteral("张三丰") << 2 << 8 << 9;
-        QTest::newRow("Chinese value") << QStringLiteral("姓名") << QStringLiteral("欧阳少华") << 2 << 9 << 7;
+                                         << "" << 0 << 0.0 << 0.0;
+        QTest::newRow("one Chinese char") << QStringLiteral("工") << "" << 2 << 9.0 << 9.0;
+        QTest::newRow("6 bytes") << QStringLiteral("基本工") << "123456" << 2 << 9.0 << 9.0;
+        QTest::newRow("7 bytes") << QStringLiteral("基本工A") << "1234567" << 2 << 8.0 << 7.0;
+        QTest::newRow("8 bytes") << QStringLiteral("基本工资") << QStringLiteral("张三丰") << 2 << 8.0 << 9.0;
+        QTest::newRow("Chinese value") << QStringLiteral("姓名") << QStringLiteral("欧阳少华") << 2 << 9.0 << 7.0;
     }
     void byteLengthsDecideBoxesAndFonts()
     {
         QFETCH(QString, caption);
         QFETCH(QString, sample);
         QFETCH(int, boxes);
-        QFETCH(int, captionSize);
-        QFETCH(int, valueSize);
+        QFETCH(double, captionSize);
+        QFETCH(double, valueSize);
         Report report;
         MemoryDataSet data({ "item1", "item2" });
         // The item sits in the second place: a skipped first place stays empty.
-        buildSlipReport(report, &data, defaults(), itemsOf({ "A", caption }, {}, { { "item2", sample } }));
+        buildSlipReport(report, &data, defaults(), itemsOf({ "A", caption }));
         const auto memos = memosOf(report);
         QCOMPARE(memos.size(), 4 + boxes);
         if (boxes) {
             QVERIFY(qAbs(memos[4]->left() - 135.5906) < 1e-4);
-            QCOMPARE(memos[4]->font().Size, captionSize);
-            QCOMPARE(memos[5]->font().Size, valueSize);
+            QCOMPARE(printedSize(memos[4], caption), captionSize);
+            QCOMPARE(printedSize(memos[5], sample), valueSize);
         }
     }
 
@@ -234,10 +244,10 @@ private slots:
         MemoryDataSet data({ "item1", "item2", "item3", "item4" });
         buildSlipReport(report, &data, defaults(),
                         itemsOf({ QStringLiteral("姓名"), QStringLiteral("部门"), QStringLiteral("实发工资") },
-                                { "item1", "item2", "item4" }, { { "item3", "x" }, { "item4", "12345678" } }));
+                                { "item1", "item2", "item4" }));
         const auto memos = memosOf(report);
         QCOMPARE(memos[9]->dataField(), QStringLiteral("item4"));
-        QCOMPARE(memos[9]->font().Size, 7);
+        QCOMPARE(printedSize(memos[9], "12345678"), 7.0);
     }
 };
 

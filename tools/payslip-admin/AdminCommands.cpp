@@ -1,6 +1,7 @@
 #include "AdminCommands.h"
 
 #include "core/Errors.h"
+#include "core/Fonts.h"
 #include "core/Session.h"
 #include "db/AccountSets.h"
 #include "db/Query.h"
@@ -9,6 +10,7 @@
 #include "report/PdfExport.h"
 #include "report/PreparedReport.h"
 #include "report/Report.h"
+#include "report/ReportCheck.h"
 #include "slip/LayoutControls.h"
 #include "slip/QueryDataSet.h"
 #include "slip/SlipReportBuilder.h"
@@ -27,7 +29,7 @@ namespace {
           "  payslip-admin init FILE\n"
           "  payslip-admin user add FILE --user ID --name NAME --employee-id N --password P [--disabled]\n"
           "  payslip-admin digest TEXT\n"
-          "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf\n";
+          "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf [--allow-overflow]\n";
 
     // Splits "--key value" pairs; flags listed in `flags` take no value.
     QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
@@ -140,12 +142,25 @@ namespace {
         return value;
     }
 
+    void warn(const QString& text)
+    {
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            std::fprintf(stderr, "payslip-admin: warning: %s\n", line.toLocal8Bit().constData());
+    }
+
+    void warnIfNoChineseFace()
+    {
+        const QString warning = Fonts::missingChineseFaceWarning();
+        if (!warning.isEmpty())
+            warn(warning);
+    }
+
     // The same slips the preview shows, from the set's stored rows and the user's stored layout.
     int slips(const QStringList& args)
     {
         if (args.size() < 2)
             throw AppError(QStringLiteral("expected: slips FILE ..."));
-        const auto options = parseOptions(args, 2, { "user", "set", "year", "month", "out" });
+        const auto options = parseOptions(args, 2, { "user", "set", "year", "month", "out" }, { "allow-overflow" });
         const QString user = required(options, "user");
         const QString setName = required(options, "set");
         const QString out = required(options, "out");
@@ -191,16 +206,23 @@ namespace {
             titles.open();
             return titles.recordCount();
         };
-        // The first row stands for the row a clerk has selected in the grid.
-        items.sampleText = [&rows](const QString& field) {
-            const int f = rows.fieldIndex(field);
-            return f < 0 ? QString() : rows.text(0, f);
-        };
 
         QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
         Report report;
         buildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
         report.prepareReport(true);
+
+        warnIfNoChineseFace();
+        ReportCheck check(*report.preparedPages());
+        check.checkAllPages();
+        if (check.cutsText() && !options.contains("allow-overflow"))
+            throw AppError(check.cutTextMessage().replace(QLatin1Char('\n'), QLatin1Char(' '))
+                           + QStringLiteral(" (--allow-overflow writes the slips anyway)"));
+        if (check.cutsText())
+            warn(check.cutTextMessage());
+        if (!check.missingCharacters().isEmpty())
+            warn(check.missingCharactersMessage());
+
         PdfExport pdf(*report.preparedPages());
         pdf.setTitle(setName);
         pdf.exportTo(out);

@@ -1,0 +1,120 @@
+#include "report/ReportCheck.h"
+
+#include "core/Fonts.h"
+#include "report/PreparedReport.h"
+#include "report/ReportUnits.h"
+#include "report/TextFit.h"
+
+namespace {
+constexpr double Tolerance = 0.01; // report units
+
+QString describe(const MemoTemplate& memo)
+{
+    return memo.properties.Description.isEmpty() ? QStringLiteral("未命名项目") : memo.properties.Description;
+}
+
+QString listed(const QStringList& names)
+{
+    return names.join(QStringLiteral("、"));
+}
+} // namespace
+
+ReportCheck::ReportCheck(const PreparedReport& report)
+    : m_report(report)
+    , m_pageCount(report.pageCount())
+{
+    checkLayout();
+}
+
+void ReportCheck::checkLayout()
+{
+    for (const PageTemplate& page : m_report.templates()) {
+        const QRectF paper(QPointF(0, 0), page.paperSize());
+        const QPointF origin = page.contentOrigin();
+        for (const MemoTemplate& memo : page.memos) {
+            const QRectF r = memo.rect.translated(origin);
+            const bool inside = r.left() >= paper.left() - Tolerance && r.top() >= paper.top() - Tolerance
+                && r.right() <= paper.right() + Tolerance && r.bottom() <= paper.bottom() + Tolerance;
+            if (!inside && !m_offPaper.contains(describe(memo)))
+                m_offPaper << describe(memo);
+        }
+    }
+}
+
+bool ReportCheck::checkMorePages(int count)
+{
+    const int end = qMin(m_pageCount, m_nextPage + qMax(count, 0));
+    for (; m_nextPage < end; ++m_nextPage) {
+        const PreparedReport::PageRef ref = m_report.page(m_nextPage);
+        const bool firstOfTemplate = ref.record == 0;
+        for (const MemoTemplate& memo : ref.page->memos) {
+            // Only boxes that fit their texts promise to print them whole. A fixed text reads the same on
+            // every page of its band.
+            if (!memo.properties.ShrinkToFit || (!memo.properties.isBound() && !firstOfTemplate))
+                continue;
+            const QString text = memo.properties.textFor(ref.record);
+            if (text.isEmpty())
+                continue;
+            noteCharacters(text);
+            checkText(memo, text, m_nextPage);
+        }
+    }
+    return !finished();
+}
+
+void ReportCheck::checkText(const MemoTemplate& memo, const QString& text, int page)
+{
+    const MemoProperties& p = memo.properties;
+    const QString name = describe(memo);
+    if (m_tooLongSeen.contains(name))
+        return;
+    const QSizeF inner = memo.rect.adjusted(p.GapX, p.GapY, -p.GapX, -p.GapY).size();
+    // No glyph is wider than its size, and one line fits: such a text needs no measuring.
+    const double em = p.Font.Size * ReportUnits::PerPoint;
+    if (text.size() * em <= inner.width() && em * 1.5 <= inner.height() && !text.contains(QLatin1Char('\n')))
+        return;
+    if (TextFitter::fit(p, inner, text).whole)
+        return;
+    m_tooLongSeen.insert(name);
+    m_tooLong << QStringLiteral("%1（第 %2 页）").arg(name).arg(page + 1);
+}
+
+void ReportCheck::noteCharacters(const QString& text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        // Liberation Sans holds every printable ASCII character; line breaks and tabs draw nothing.
+        if (c < 0x80 || m_charactersSeen.contains(c))
+            continue;
+        m_charactersSeen.insert(c);
+        if (!Fonts::covers(c))
+            m_missing += QString::fromUcs4(&c, 1);
+    }
+}
+
+QString ReportCheck::message() const
+{
+    QStringList lines;
+    if (cutsText())
+        lines << cutTextMessage();
+    if (!m_missing.isEmpty())
+        lines << missingCharactersMessage();
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString ReportCheck::missingCharactersMessage() const
+{
+    return m_missing.isEmpty() ? QString() : QStringLiteral("以下字符没有可用的字体，会打印成空白：%1").arg(m_missing);
+}
+
+QString ReportCheck::cutTextMessage() const
+{
+    QStringList lines;
+    if (!m_offPaper.isEmpty())
+        lines << QStringLiteral("以下工资项目超出纸张范围，不会打印完整：%1。请加大纸张宽度或高度，"
+                                "或减少每行项目数、项目宽度或项目高度。")
+                     .arg(listed(m_offPaper));
+    if (!m_tooLong.isEmpty())
+        lines << QStringLiteral("以下工资项目的内容缩到最小字号仍放不下，不会打印完整：%1。请加大项目宽度或项目高度。")
+                     .arg(listed(m_tooLong));
+    return lines.join(QLatin1Char('\n'));
+}

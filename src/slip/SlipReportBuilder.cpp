@@ -38,13 +38,15 @@ MemoView* headerBox(MasterDataBand* band, long double left, long double top, dou
     return box;
 }
 
-// The header's fixed places end with the month box at 180 mm + 100 units. On narrower paper the four
-// boxes close up in proportion so that the month still ends inside the paper.
+// The header's fixed places end with the month box at 180 mm + 100 units. Paper too narrow for them
+// gets the four boxes closed up in proportion, the month ending 5 mm inside the paper's edge.
 long double headerScale(int paperWidth)
 {
     const long double monthRight = MonthLeft + 100;
-    const long double room = paperWidth * PerMm - HeaderRightMargin;
-    return room >= monthRight ? 1.0L : qMax(room, 0.0L) / monthRight;
+    const long double paper = paperWidth * PerMm;
+    if (paper >= monthRight)
+        return 1.0L;
+    return qMax(paper - HeaderRightMargin, 0.0L) / monthRight;
 }
 
 // A stacked title "应发|基本工资" is printed on two lines.

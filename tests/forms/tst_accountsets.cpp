@@ -6,6 +6,7 @@
 #include "forms/MainWindow.h"
 #include "report/PreparedReport.h"
 #include "report/Report.h"
+#include "report/ReportRenderer.h"
 #include "widgets/DataGrid.h"
 #include "widgets/MessageBox.h"
 #include "widgets/ReportPreviewWindow.h"
@@ -13,7 +14,9 @@
 #include "widgets/ValueComboBox.h"
 
 #include <QAction>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -239,6 +242,34 @@ private slots:
         QCOMPARE(form.slipReport->preparedPages()->pageCount(), 3);
         QVERIFY(form.slipReport->previewWindow());
         delete form.slipReport->previewWindow();
+    }
+
+    // Which row the clerk happens to have selected changes nothing on any slip.
+    void slipsDoNotDependOnTheSelectedRow()
+    {
+        AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
+        MainWindow form;
+        form.salaryGrid->pasteText(QStringLiteral("张三\t100\n司马相如欧阳修\t12,345,678.90\n"));
+        form.slipReport->previewOptions().modal = false;
+        const auto pagesWithRowSelected = [&](int row) {
+            form.salaryGrid->setCurrentIndex(form.salaryGrid->model()->index(row, 1));
+            form.printPreviewButton->click();
+            delete form.slipReport->previewWindow();
+            const PreparedReport& pages = *form.slipReport->preparedPages();
+            ReportRenderer renderer(pages);
+            QList<QImage> images;
+            for (int page = 0; page < pages.pageCount(); ++page) {
+                QImage image(920, 360, QImage::Format_RGB32);
+                image.fill(Qt::white);
+                QPainter painter(&image);
+                renderer.drawPage(painter, page, 1.0);
+                images << image;
+            }
+            return images;
+        };
+        const QList<QImage> first = pagesWithRowSelected(0);
+        QCOMPARE(first.size(), 2);
+        QVERIFY(first == pagesWithRowSelected(1));
     }
 
 private:

@@ -140,6 +140,38 @@ private slots:
         QVERIFY(!page1.contains(QRegularExpression("\\bx\\b")));
         QVERIFY(tool("pdftotext", { "-f", "2", "-l", "2", out, "-" }).contains(QStringLiteral("李四")));
     }
+
+    // Slips that would not print whole are refused unless the clerk says to write them anyway.
+    void slipsRefuseItemsOffThePaper()
+    {
+        TempDatabase db;
+        db.addUser("clerk", "c", "1", "p");
+        db.exec("insert into SalaryZhangTao(ZhangTaoName, UserID) values('窄纸', 1)");
+        for (int i = 0; i < 8; ++i)
+            db.exec(QStringLiteral("insert into Paystrip_Order(ColOrder, ColWidth, ColName, ColCaption, ZhangTaoID) "
+                                   "values (%1, 70, 'item%2', '%3', 1)")
+                        .arg(i)
+                        .arg(i + 1)
+                        .arg(i == 7 ? QStringLiteral("实发工资") : QStringLiteral("项目%1").arg(i + 1)));
+        db.exec("insert into paystrip_main(item1, item8, ZhangTaoID) values ('张三', '5000', 1)");
+        // 120 mm paper holds five columns.
+        db.exec(
+            "insert into Paystrip_LogItem(userid, PrintWidth, PrintName, PrintArea, PrintAreaType, PrintFontSize, "
+            "PrintLeft, PrintCol, PrintHeight, PaperWidth, PaperHeight) values(1, 70, 1, 2, 1, 9, 20, 8, 20, 120, 93)");
+        const QString out = db.folder() + "slips.pdf";
+        const QStringList args
+            = { "slips", db.path(), "--user", "clerk", "--set", QStringLiteral("窄纸"), "--out", out };
+        const Run refused = admin(args);
+        QCOMPARE(refused.code, 2);
+        QCOMPARE(refused.err.count('\n'), 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("项目6、项目7、实发工资")), qPrintable(refused.err));
+        QVERIFY(!QFile::exists(out));
+
+        const Run forced = admin(QStringList(args) << "--allow-overflow");
+        QCOMPARE(forced.code, 0);
+        QVERIFY(QFile::exists(out));
+        QVERIFY2(forced.err.contains(QStringLiteral("warning")), qPrintable(forced.err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAdmin)

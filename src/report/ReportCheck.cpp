@@ -26,6 +26,8 @@ ReportCheck::ReportCheck(const PreparedReport& report)
     checkLayout();
 }
 
+ReportCheck::~ReportCheck() = default;
+
 void ReportCheck::checkLayout()
 {
     for (const PageTemplate& page : m_report.templates()) {
@@ -62,6 +64,32 @@ bool ReportCheck::checkMorePages(int count)
     return !finished();
 }
 
+// Widths that bound a text from above without laying it out: an ASCII character by its own advance,
+// any other by the size of the font (no Chinese glyph is wider).
+struct ReportCheck::Estimate
+{
+    double ascii[128] = {};
+    double em = 0;
+    double lineHeight = 0;
+
+    explicit Estimate(const MemoProperties& p)
+    {
+        const QFont font = TextFitter::font(p.Font, p.MinSingleLine, int(ReportUnits::PerInch));
+        for (int c = 32; c < 128; ++c)
+            ascii[c] = TextFitter::measure(font, QSizeF(1e6, 1e6), 0, QString(QChar(c))).width();
+        em = p.MinSingleLine * ReportUnits::PerPoint;
+        lineHeight = TextFitter::measure(font, QSizeF(1e6, 1e6), 0, QStringLiteral("国Ag")).height();
+    }
+
+    double width(const QString& text) const
+    {
+        double w = 0;
+        for (const QChar c : text)
+            w += c.unicode() < 128 ? ascii[c.unicode()] : em;
+        return w * 1.02; // room for rounding in the real layout
+    }
+};
+
 void ReportCheck::checkText(const MemoTemplate& memo, const QString& text, int page)
 {
     const MemoProperties& p = memo.properties;
@@ -69,9 +97,14 @@ void ReportCheck::checkText(const MemoTemplate& memo, const QString& text, int p
     if (m_tooLongSeen.contains(name))
         return;
     const QSizeF inner = memo.rect.adjusted(p.GapX, p.GapY, -p.GapX, -p.GapY).size();
-    // No glyph is wider than its size, and one line fits: such a text needs no measuring.
-    const double em = p.Font.Size * ReportUnits::PerPoint;
-    if (text.size() * em <= inner.width() && em * 1.5 <= inner.height() && !text.contains(QLatin1Char('\n')))
+    // A text that fits one line at the smallest single-line size prints whole: no need to lay it out.
+    const FontKey key{ p.Font.Name, p.Font.Bold, p.Font.Italic, p.MinSingleLine };
+    auto it = m_estimates.find(key);
+    if (it == m_estimates.end())
+        it = m_estimates.emplace(key, std::make_unique<Estimate>(p)).first;
+    const Estimate& estimate = *it->second;
+    if (estimate.lineHeight <= inner.height() && estimate.width(text) <= inner.width()
+        && !text.contains(QLatin1Char('\n')))
         return;
     if (TextFitter::fit(p, inner, text).whole)
         return;
@@ -81,13 +114,20 @@ void ReportCheck::checkText(const MemoTemplate& memo, const QString& text, int p
 
 void ReportCheck::noteCharacters(const QString& text)
 {
-    for (const char32_t c : text.toUcs4()) {
+    const int n = int(text.size());
+    for (int i = 0; i < n; ++i) {
+        const QChar c = text[i];
         // Liberation Sans holds every printable ASCII character; line breaks and tabs draw nothing.
-        if (c < 0x80 || m_charactersSeen.contains(c))
+        if (c.unicode() < 0x80)
             continue;
-        m_charactersSeen.insert(c);
-        if (!Fonts::covers(c))
-            m_missing += QString::fromUcs4(&c, 1);
+        char32_t code = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate())
+            code = QChar::surrogateToUcs4(c, text[++i]);
+        if (m_charactersSeen.contains(code))
+            continue;
+        m_charactersSeen.insert(code);
+        if (!Fonts::covers(code))
+            m_missing += QString::fromUcs4(&code, 1);
     }
 }
 

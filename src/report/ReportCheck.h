@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <map>
+#include <memory>
+#include <tuple>
 
 class PreparedReport;
 struct MemoTemplate;
@@ -15,6 +18,7 @@ class ReportCheck
 {
 public:
     explicit ReportCheck(const PreparedReport& report);
+    ~ReportCheck();
 
     // Reads the next pages, at most `count` of them; false once every page has been read.
     bool checkMorePages(int count);
@@ -33,7 +37,18 @@ public:
     QString missingCharactersMessage() const;
 
 private:
-    struct BoxCheck;
+    struct Estimate;
+    struct FontKey
+    {
+        QString name;
+        bool bold;
+        bool italic;
+        double size;
+        bool operator<(const FontKey& o) const
+        {
+            return std::tie(name, bold, italic, size) < std::tie(o.name, o.bold, o.italic, o.size);
+        }
+    };
     void checkLayout();
     void checkText(const MemoTemplate& memo, const QString& text, int page);
     void noteCharacters(const QString& text);
@@ -46,4 +61,5 @@ private:
     QSet<QString> m_tooLongSeen;
     QString m_missing;
     QSet<char32_t> m_charactersSeen;
+    std::map<FontKey, std::unique_ptr<Estimate>> m_estimates;
 };

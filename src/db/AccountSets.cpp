@@ -82,6 +82,25 @@ void deleteSalaryRows(const QString& id)
     q->exec();
 }
 
+int salaryRowCount(const QString& id)
+{
+    auto q = newQuery();
+    q->setSQL(Sql::CountSalaryRows);
+    q->setParam("ZhangTaoID", id);
+    q->open();
+    return q->fieldInt("SalaryRowCount");
+}
+
+void setColumnWidth(const QString& id, const QString& fieldName, int width)
+{
+    auto q = newQuery();
+    q->setSQL(Sql::UpdateColumnWidth);
+    q->setParam("ColWidth", width);
+    q->setParam("ZhangTaoID", id);
+    q->setParam("ColName", fieldName);
+    q->exec();
+}
+
 QVector<Column> salaryColumns(const QString& id)
 {
     auto q = newQuery();

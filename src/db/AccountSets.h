@@ -39,6 +39,10 @@ int save(const QString& name, const QString& employeeId, const QVector<Caption>&
 void remove(const QString& id);
 // Deletes the stored salary rows of a set.
 void deleteSalaryRows(const QString& id);
+// How many salary rows the set has stored.
+int salaryRowCount(const QString& id);
+// Remembers the width the clerk gave an item's column.
+void setColumnWidth(const QString& id, const QString& fieldName, int width);
 QVector<Column> salaryColumns(const QString& id);
 
 } // namespace AccountSets

@@ -22,7 +22,11 @@ inline constexpr const char* DeleteAccountSet = "delete from SalaryZhangTao wher
 inline constexpr const char* SelectSalaryColumns
     = "select ID, ColOrder, ColName, ColWidth, ColCaption, GzCompany from paystrip_order where ZhangTaoID=:ZhangTaoID";
 inline constexpr const char* SelectItemTitles = "select * from Paystrip_Order  where ZhangTaoID=:ZhangTaoID";
-inline constexpr const char* SelectSalaryRows = "select * from paystrip_main where ZhangTaoID=:ZhangTaoID";
+inline constexpr const char* SelectSalaryRows = "select * from paystrip_main where ZhangTaoID=:ZhangTaoID order by ID";
+inline constexpr const char* CountSalaryRows
+    = "select count(*) as SalaryRowCount from paystrip_main where ZhangTaoID=:ZhangTaoID";
+inline constexpr const char* UpdateColumnWidth
+    = "update Paystrip_Order set ColWidth=:ColWidth where ZhangTaoID=:ZhangTaoID and ColName=:ColName";
 inline constexpr const char* SelectTempItemStructure = "select * from Paystrip_TempItem where 1>2";
 
 inline constexpr const char* SelectPrintSettings = "select * from Paystrip_LogItem where userid=:userid";

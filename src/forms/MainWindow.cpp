@@ -388,7 +388,7 @@ void MainWindow::buildSheets()
     captionGrid->setQuery(captionRow);
     // Sixty caption columns, headed by their field names.
     for (int i = 1; i <= 60; ++i)
-        captionGrid->addColumn(QStringLiteral("item%1").arg(i), 45, QStringLiteral("item%1").arg(i));
+        captionGrid->addColumn(QStringLiteral("item%1").arg(i), 70, QStringLiteral("item%1").arg(i));
     auto* l1 = new QVBoxLayout(captionSheet);
     l1->setContentsMargins(0, 0, 0, 0);
     l1->addWidget(captionGrid);
@@ -429,6 +429,8 @@ void MainWindow::wireHandlers()
     connect(closeAction, &QAction::triggered, this, Guard::wrap([this] { closeProgram(); }));
 
     connect(salaryGrid, &DataGrid::inputRefused, this, Guard::wrap([this] { onSalaryGridInputRefused(); }));
+    connect(salaryGrid, &DataGrid::columnResized, this,
+            [this](int column, int width) { Guard::run([&] { onSalaryColumnResized(column, width); }); });
     connect(saveSetButton, &QPushButton::clicked, this, Guard::wrap([this] { onSaveSetClicked(); }));
     connect(deleteCaptionRowButton, &QPushButton::clicked, this, Guard::wrap([this] { onDeleteCaptionRowClicked(); }));
     connect(deleteSetButton, &QPushButton::clicked, this, Guard::wrap([this] { onDeleteSetClicked(); }));

@@ -126,6 +126,10 @@ public:
     void loadAccountSets();
     bool accountSetNameExists();
     void buildSalaryColumns();
+    // The set whose stored rows the salary grid shows; empty when none.
+    QString shownSalarySet() const;
+    void showSalaryRowsOf(const QString& id);
+    void onSalaryColumnResized(int column, int width);
 
     // Salary data.
     void onDeleteSalaryDataClicked();

@@ -1,24 +1,44 @@
-// Account sets: the caption row, the selector and the salary grid's columns.
+// Account sets: the caption row, the selector, and the salary grid showing the shown set.
 #include "forms/MainWindow.h"
 
 #include "core/Session.h"
 #include "db/AccountSets.h"
 #include "db/Query.h"
+#include "db/Statements.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
 #include "widgets/MessageBox.h"
 #include "widgets/Ribbon.h"
 #include "widgets/ValueComboBox.h"
 
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace {
 constexpr int ItemColumns = 60;
+constexpr int DefaultColumnWidth = 70;
+constexpr int WidestFittedColumn = 240;
+
+// A width the clerk chose stays; the default one grows until the caption's longest title line shows.
+int columnWidthFor(const AccountSets::Column& column)
+{
+    if (column.width > 0 && column.width != DefaultColumnWidth)
+        return column.width;
+    QFont titleFont(QStringLiteral("微软雅黑"));
+    titleFont.setPointSize(11);
+    const QFontMetrics metrics(titleFont);
+    int widest = 0;
+    for (const QString& level : column.caption.split(QLatin1Char('|')))
+        widest = qMax(widest, metrics.horizontalAdvance(level));
+    return qBound(DefaultColumnWidth, widest + 16, WidestFittedColumn);
 }
+} // namespace
 
 void MainWindow::onSaveSetClicked()
 {
-    // A caption row still being typed is not written yet, so it does not count.
+    // The caption row being typed counts, as if the clerk had left it.
+    captionGrid->postPendingRow();
     const int rows = captionRow->recordCount() - (captionRow->state() == Query::Insert ? 1 : 0);
     if (rows <= 0)
         return MessageBox::information(this, QStringLiteral("请输入工资项目！"));
@@ -51,11 +71,11 @@ void MainWindow::onDeleteSetClicked()
 {
     if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资帐套？")) == MessageBox::Answer::Cancel)
         return;
+    // What is being typed belongs to the set that goes.
+    salaryGrid->discardPendingRow();
     AccountSets::remove(accountSetCombo->value());
+    // The newest remaining set is shown, with its rows, ready for entry.
     loadAccountSets();
-    accountSetCombo->setText(QString());
-    salaryRows->close();
-    salaryGrid->clearColumns();
 }
 
 void MainWindow::checkCaptionRowBeforePost(Query& query)
@@ -65,6 +85,12 @@ void MainWindow::checkCaptionRowBeforePost(Query& query)
 
 void MainWindow::onAccountSetChanged()
 {
+    // A refused row keeps its set on screen: the selector goes back to it.
+    const QString shownSet = shownSalarySet();
+    auto stay
+        = qScopeGuard([&] { accountSetCombo->setCurrentIndex(int(accountSetCombo->values().indexOf(shownSet))); });
+    salaryGrid->postPendingRow();
+    stay.dismiss();
     buildSalaryColumns();
 }
 
@@ -85,9 +111,36 @@ bool MainWindow::accountSetNameExists()
 
 void MainWindow::buildSalaryColumns()
 {
-    const auto columns = AccountSets::salaryColumns(accountSetCombo->value());
+    const QString id = accountSetCombo->value();
+    showSalaryRowsOf(id);
+    const auto columns = AccountSets::salaryColumns(id);
     salaryGrid->clearColumns();
     for (const AccountSets::Column& c : columns)
-        salaryGrid->addColumn(c.fieldName, c.width, c.caption);
+        salaryGrid->addColumn(c.fieldName, columnWidthFor(c), c.caption);
     applyGridStyle(this, 30, 30, true);
+}
+
+QString MainWindow::shownSalarySet() const
+{
+    return salaryRows->active() ? salaryRows->param(QStringLiteral("ZhangTaoID")).toString() : QString();
+}
+
+void MainWindow::showSalaryRowsOf(const QString& id)
+{
+    if (salaryRows->active() && shownSalarySet() == id)
+        return;
+    // A row still being typed is written to the set it was typed in before another set is shown.
+    salaryGrid->postPendingRow();
+    salaryRows->close();
+    salaryRows->setConnectionString(Session::connectionString);
+    salaryRows->setSQL(Sql::SelectSalaryRows);
+    salaryRows->setParam(QStringLiteral("ZhangTaoID"), id);
+    salaryRows->open();
+}
+
+void MainWindow::onSalaryColumnResized(int column, int width)
+{
+    const QString id = shownSalarySet();
+    if (!id.isEmpty() && column < salaryGrid->columnCount())
+        AccountSets::setColumnWidth(id, salaryGrid->column(column).fieldName, width);
 }

@@ -12,12 +12,17 @@
 
 void MainWindow::onDeleteSalaryDataClicked()
 {
-    if (MessageBox::confirm(this, QStringLiteral("确认删除当前工资数据？")) == MessageBox::Answer::Cancel)
+    const QString id = shownSalarySet();
+    if (id.isEmpty())
+        return MessageBox::information(this, QStringLiteral("请先在“选择帐套”中选择一个工资帐套。"));
+    const int count = AccountSets::salaryRowCount(id);
+    const QString question
+        = QStringLiteral("确定删除帐套“%1”的 %2 条工资数据吗？").arg(accountSetCombo->text()).arg(count);
+    if (MessageBox::confirm(this, question) == MessageBox::Answer::Cancel)
         return;
-    AccountSets::deleteSalaryRows(accountSetCombo->value());
-    // After a set was deleted the query stays closed: the rows are gone and there is nothing to show.
-    if (!salaryRows->active())
-        return;
+    // What is still being typed goes too: nothing of it is written.
+    salaryGrid->discardPendingRow();
+    AccountSets::deleteSalaryRows(id);
     salaryGrid->setUpdatesEnabled(false);
     const auto resume = qScopeGuard([this] { salaryGrid->setUpdatesEnabled(true); });
     salaryRows->requery();
@@ -25,7 +30,8 @@ void MainWindow::onDeleteSalaryDataClicked()
 
 void MainWindow::stampSalaryRowBeforePost(Query& query)
 {
-    const QString id = accountSetCombo->value();
+    // A row belongs to the set whose rows the grid shows, whatever the selector says by now.
+    const QString id = query.param(QStringLiteral("ZhangTaoID")).toString();
     // A row without a set would be stored where no one can reach it again.
     if (id.isEmpty())
         throw AppError(QStringLiteral("请先在“选择帐套”中选择一个工资帐套，再录入工资数据！"));
@@ -34,5 +40,5 @@ void MainWindow::stampSalaryRowBeforePost(Query& query)
 
 void MainWindow::onSalaryGridInputRefused()
 {
-    MessageBox::information(this, QStringLiteral("工资帐套已删除，工资数据已关闭：请重新启动程序后再录入工资数据。"));
+    MessageBox::information(this, QStringLiteral("工资数据没有打开：请先在“选择帐套”中选择一个工资帐套。"));
 }

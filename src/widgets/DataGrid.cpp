@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <map>
 
@@ -79,8 +80,11 @@ DataGrid::DataGrid(QWidget* parent)
         m_titles->titlesChanged();
     });
     connect(m_model, &QAbstractItemModel::modelReset, this, &DataGrid::syncCurrentFromQuery);
-    connect(m_titles, &QHeaderView::sectionResized, this,
-            [this](int logical, int, int size) { m_model->setColumnWidth(logical, size); });
+    connect(m_titles, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        m_model->setColumnWidth(logical, size);
+        if (!m_applyingWidths)
+            emit columnResized(logical, size);
+    });
     // A new row the user never typed into goes away when the focus leaves the grid.
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!old || !now)
@@ -168,6 +172,7 @@ bool DataGrid::hasDefinedColumns() const
 
 void DataGrid::applyColumnWidths()
 {
+    const QScopedValueRollback<bool> applying(m_applyingWidths, true);
     const QVector<GridColumn> columns = m_model->columns();
     for (int i = 0; i < columns.size() && i < m_titles->count(); ++i)
         if (m_titles->sectionSize(i) != columns[i].width)
@@ -341,6 +346,15 @@ void DataGrid::postPendingRow()
         q->cancel();
     else
         q->post();
+}
+
+void DataGrid::discardPendingRow()
+{
+    Query* q = query();
+    if (auto* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (m_model->isActive() && (q->state() == Query::Edit || q->state() == Query::Insert))
+        q->cancel();
 }
 
 void DataGrid::discardUntouchedRow()

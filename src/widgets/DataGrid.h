@@ -97,10 +97,14 @@ public:
     // Writes the row being typed, text in an open editor included; an untouched new row is dropped.
     // Throws when the row is refused.
     void postPendingRow();
+    // Drops the row being typed, text in an open editor included: nothing of it is written.
+    void discardPendingRow();
 
 signals:
     // Typing or pasting while the query is closed: the grid takes no input then.
     void inputRefused();
+    // The clerk dragged a column to a new width (not a width the program set).
+    void columnResized(int column, int width);
 
 public slots:
     // Each reports its own failure once; none throws.
@@ -157,6 +161,7 @@ private:
     int m_tag = 0;
     bool m_leaving = false;
     int m_lastColumn = 0;
+    bool m_applyingWidths = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DataGrid::EditActions)

@@ -1,7 +1,7 @@
 #include "widgets/GridStyle.h"
 
 #include "widgets/DataGrid.h"
-#include "widgets/GridWheelBlocker.h"
+#include "widgets/GridWheelScroller.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ void applyGridStyle(QWidget* form, int rowHeight, int titleHeight, bool multiSel
     // (The title charset of the original look has no counterpart in Qt fonts.)
 
     for (DataGrid* grid : form->findChildren<DataGrid*>()) {
-        GridWheelBlocker::installOn(grid);
+        GridWheelScroller::installOn(grid);
 
         grid->setFlat(true);
         grid->setColor(Qt::white);
@@ -38,7 +38,7 @@ void applyGridStyle(QWidget* form, int rowHeight, int titleHeight, bool multiSel
             c.titleColor = titleColor;
             c.titleFontColor = Qt::white;
             c.titleFont = titleFont;
-            c.width = 70;
+            // Widths stay as the caller laid them out or the clerk dragged them.
             grid->setColumn(i, c);
         }
     }

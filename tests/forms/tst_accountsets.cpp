@@ -14,6 +14,8 @@
 #include "widgets/ValueComboBox.h"
 
 #include <QAction>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -46,8 +48,6 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("no row") << 0 << false << "A"
                                 << "请输入工资项目！";
-        QTest::newRow("row still typed") << 0 << true << "A"
-                                         << "请输入工资项目！";
         QTest::newRow("two rows") << 2 << false << "A"
                                   << "对不起，您只能输入一行工资项目！";
         QTest::newRow("no name") << 1 << false << ""
@@ -123,27 +123,38 @@ private slots:
         QCOMPARE(form.salaryGrid->columnCount(), 1);
     }
 
-    void deleteRemovesSetDefinitionsAndRows()
+    // Deleting the shown set shows the newest remaining one with its rows, ready for entry.
+    void deletingASetShowsTheNextOne()
     {
         const int a = AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
         const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "b" } });
         m_db->exec(
             QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', %1), ('y', %2)").arg(a).arg(b));
         MainWindow form;
-        form.deleteSetButton->click(); // B is shown
-        QCOMPARE(m_db->count("SalaryZhangTao"), 1);
-        QCOMPARE(m_db->count("Paystrip_Order"), 1);
-        QCOMPARE(m_db->count("paystrip_main"), 1);
-        QCOMPARE(form.accountSetCombo->items(), QStringList{ "A" });
-        QCOMPARE(form.accountSetCombo->value(), QString());
-        QVERIFY(!form.salaryRows->active());
-        QCOMPARE(form.salaryGrid->columnCount(), 0);
-
-        // Nothing shown: the deletes run with an empty identifier and remove nothing.
+        QCOMPARE(form.salaryRows->recordCount(), 1); // B's row
+        form.salaryRows->append();
+        form.salaryRows->setFieldValue("item1", QStringLiteral("typed"));
         form.deleteSetButton->click();
         QCOMPARE(m_db->count("SalaryZhangTao"), 1);
-        QCOMPARE(m_db->count("paystrip_main"), 1);
-        QCOMPARE(m_boxes->texts().size(), 2);
+        QCOMPARE(m_db->count("Paystrip_Order"), 1);
+        QCOMPARE(m_db->scalar("select group_concat(item1) from paystrip_main").toString(), QStringLiteral("x"));
+        QCOMPARE(form.accountSetCombo->items(), QStringList{ "A" });
+        QCOMPARE(form.accountSetCombo->value(), QString::number(a));
+        QCOMPARE(form.salaryRows->recordCount(), 1);
+        QCOMPARE(form.salaryGrid->columnCount(), 1);
+
+        form.salaryGrid->setCurrentIndex(form.salaryGrid->model()->index(0, 0));
+        form.salaryGrid->pasteText(QStringLiteral("x\nz\n"));
+        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 2);
+        QCOMPARE(m_boxes->texts(), QStringList{ "确认删除当前工资帐套？" });
+
+        // The last set goes: nothing is shown, and the deletes of an empty selection remove nothing.
+        form.deleteSetButton->click();
+        QCOMPARE(form.accountSetCombo->items(), QStringList());
+        QCOMPARE(form.accountSetCombo->value(), QString());
+        QCOMPARE(form.salaryRows->recordCount(), 0);
+        form.deleteSetButton->click();
+        QCOMPARE(m_db->count("SalaryZhangTao"), 0);
     }
 
     void throwingAwayTheCaptionRow()
@@ -157,33 +168,82 @@ private slots:
         QCOMPARE(form.captionRow->recordCount(), 0);
     }
 
-    void pastedSalaryRowsAreStoredUnderTheShownSet()
+    // The grid shows the shown set's stored rows, from earlier runs too, and rows never change sets.
+    void theGridShowsTheShownSetsStoredRows()
     {
         const int a = AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "工资" } });
         m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('earlier run', %1)").arg(a));
-        MainWindow form;
-        QCOMPARE(form.salaryRows->recordCount(), 0); // rows of earlier runs never show
-        form.salaryGrid->pasteText(QStringLiteral("张三\t100\r\n李四\t200\r\n"));
+        {
+            MainWindow form;
+            QCOMPARE(form.salaryRows->recordCount(), 1);
+            form.salaryGrid->setCurrentIndex(form.salaryGrid->model()->index(0, 0));
+            form.salaryGrid->pasteText(QStringLiteral("earlier run\t\n张三\t100\r\n李四\t200\r\n"));
+        }
         QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 3);
 
-        // Rows written under A stay when B is picked; a row changed then is stamped with B.
+        // A restart shows them again, in stored order.
+        MainWindow form;
+        QCOMPARE(form.salaryRows->recordCount(), 3);
+        QCOMPARE(form.salaryRows->text(2, 0), QStringLiteral("李四"));
+
+        // Picking B shows B's rows only; a row still being typed in A is written to A first.
         const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "姓名" } });
-        form.accountSetCombo->setText("A");
+        m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('b1', %1)").arg(b));
+        form.salaryRows->append();
+        form.salaryRows->setFieldValue("item1", QStringLiteral("王五"));
         form.loadAccountSets();
         QCOMPARE(form.accountSetCombo->text(), QStringLiteral("B"));
-        QCOMPARE(form.salaryRows->recordCount(), 2);
+        QCOMPARE(m_db->scalar("select ZhangTaoID from paystrip_main where item1='王五'").toInt(), a);
+        QCOMPARE(form.salaryRows->recordCount(), 1);
+        QCOMPARE(form.salaryRows->text(0, 0), QStringLiteral("b1"));
         QCOMPARE(form.salaryGrid->columnCount(), 1);
-        form.salaryRows->setRecNo(0);
+
+        // Back to A by the selector: an edit there stays in A.
+        form.accountSetCombo->setText("A");
+        form.onAccountSetChanged();
+        QCOMPARE(form.salaryRows->recordCount(), 4);
+        form.salaryRows->setRecNo(1);
         form.salaryRows->setFieldValue("item2", "150");
         form.salaryRows->post();
-        QCOMPARE(m_db->scalar("select ZhangTaoID from paystrip_main where item1='张三'").toInt(), b);
+        QCOMPARE(m_db->scalar("select ZhangTaoID from paystrip_main where item1='张三'").toInt(), a);
+        QCOMPARE(m_db->scalar("select item2 from paystrip_main where item1='张三'").toString(), QStringLiteral("150"));
+        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(b)), 1);
+    }
 
-        // Deleting salary data deletes the shown set's stored rows and empties the grid.
+    // "删除工资数据" names the set and its stored rows, drops what is being typed, and leaves nothing.
+    void deletingSalaryDataLeavesNoRow()
+    {
+        const int a = AccountSets::save(QStringLiteral("2026年12月工资"), "17", { { 0, 70, "item1", "姓名" } });
+        const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "姓名" } });
+        m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', %1), ('y', %1), "
+                                  "('other', %2)")
+                       .arg(a)
+                       .arg(b));
+        MainWindow form;
+        form.accountSetCombo->setText(QStringLiteral("2026年12月工资"));
+        form.onAccountSetChanged();
+        form.salaryGrid->setFocus();
+        form.salaryGrid->setCurrentIndex(form.salaryGrid->model()->index(1, 0));
+        form.salaryGrid->edit(form.salaryGrid->currentIndex());
+        auto* editor = form.salaryGrid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("pending"));
+
+        m_boxes->answerAll(MessageBox::Answer::Cancel);
         form.deleteSalaryDataButton->click();
-        QCOMPARE(m_boxes->texts(), QStringList{ "确认删除当前工资数据？" });
-        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(b)), 0);
-        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 2);
+        QCOMPARE(m_boxes->texts(), QStringList{ QStringLiteral("确定删除帐套“2026年12月工资”的 2 条工资数据吗？") });
+        QCOMPARE(m_db->count("paystrip_main"), 3);
+
+        m_boxes->answerAll(MessageBox::Answer::Ok);
+        form.deleteSalaryDataButton->click();
+        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 0);
+        QCOMPARE(m_db->count("paystrip_main"), 1);
         QCOMPARE(form.salaryRows->recordCount(), 0);
+        QCOMPARE(m_db->count("paystrip_main", "item1='pending'"), 0);
+
+        // Entry works on.
+        form.salaryGrid->pasteText(QStringLiteral("新\n"));
+        QCOMPARE(m_db->count("paystrip_main", QStringLiteral("ZhangTaoID=%1").arg(a)), 1);
     }
 
     void salaryRowWithoutASetIsRefused()
@@ -197,24 +257,57 @@ private slots:
         QVERIFY(form.salaryRows->state() == Query::Insert);
     }
 
-    void deletingSalaryDataAfterTheSetWasDeleted()
+    // Saving takes the caption row still being typed, the text in an open editor included.
+    void saveTakesTheCaptionRowBeingTyped()
     {
-        AccountSets::save("A", "17", { { 0, 70, "item1", "a" } });
-        const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "b" } });
-        m_db->exec(QStringLiteral("insert into paystrip_main(item1, ZhangTaoID) values('x', 1)"));
         MainWindow form;
-        form.deleteSetButton->click();
-        QCOMPARE(m_db->count("SalaryZhangTao", QStringLiteral("IndexID=%1").arg(b)), 0);
-        form.accountSetCombo->setText("A");
-        form.onAccountSetChanged();
-        QCOMPARE(form.salaryGrid->columnCount(), 1); // titles over the closed query
-        form.deleteSalaryDataButton->click();
-        QCOMPARE(m_boxes->texts().size(), 2); // two confirmations, no error
-        QCOMPARE(m_db->count("paystrip_main"), 0);
-        // The grid takes no input now; a paste says why instead of doing nothing.
-        form.salaryGrid->pasteText("x\n");
-        QVERIFY(m_boxes->texts().last().contains(QStringLiteral("重新启动")));
-        QCOMPARE(m_db->count("paystrip_main"), 0);
+        form.ribbon->setActivePage(form.itemsPage);
+        form.captionRow->append();
+        form.captionRow->setFieldValue(0, QStringLiteral("姓名"));
+        form.captionGrid->setFocus();
+        form.captionGrid->setCurrentIndex(form.captionGrid->model()->index(0, 1));
+        form.captionGrid->edit(form.captionGrid->currentIndex());
+        auto* editor = form.captionGrid->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("部门"));
+        form.setNameEdit->setText("A");
+        form.saveSetButton->click();
+        QCOMPARE(m_boxes->texts(), QStringList{ "保存成功！" });
+        QCOMPARE(m_db->scalar("select group_concat(ColCaption, ' ') from Paystrip_Order").toString(),
+                 QStringLiteral("姓名 部门"));
+    }
+
+    // Columns start wide enough for their captions; a width the clerk drags is kept for that set.
+    void columnWidthsFitCaptionsAndKeepWhatWasDragged()
+    {
+        AccountSets::save("A", "17", { { 0, 70, "item1", "姓名" }, { 1, 70, "item2", "累计应纳税所得额" } });
+        const int b = AccountSets::save("B", "17", { { 0, 70, "item1", "姓名" } });
+        {
+            MainWindow form;
+            form.accountSetCombo->setText("A");
+            form.onAccountSetChanged();
+            QCOMPARE(form.salaryGrid->columnWidth(0), 70);
+            const int fitted = form.salaryGrid->columnWidth(1);
+            QVERIFY2(fitted > 120 && fitted <= 240, qPrintable(QString::number(fitted)));
+            QFont title(QStringLiteral("微软雅黑"));
+            title.setPointSize(11);
+            QVERIFY(QFontMetrics(title).horizontalAdvance(QStringLiteral("累计应纳税所得额")) < fitted);
+
+            form.salaryGrid->horizontalHeader()->resizeSection(0, 150); // as the clerk drags it
+            form.accountSetCombo->setText("B");
+            form.onAccountSetChanged();
+            QCOMPARE(form.salaryGrid->columnWidth(0), 70);
+            form.accountSetCombo->setText("A");
+            form.onAccountSetChanged();
+            QCOMPARE(form.salaryGrid->columnWidth(0), 150);
+            QCOMPARE(form.salaryGrid->columnWidth(1), fitted);
+        }
+        MainWindow restarted;
+        restarted.accountSetCombo->setText("A");
+        restarted.onAccountSetChanged();
+        QCOMPARE(restarted.salaryGrid->columnWidth(0), 150);
+        QCOMPARE(m_db->scalar(QStringLiteral("select ColWidth from Paystrip_Order where ZhangTaoID=%1").arg(b)).toInt(),
+                 70);
     }
 
     void quittingWritesTheRowBeingTyped()

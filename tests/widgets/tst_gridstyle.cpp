@@ -2,7 +2,7 @@
 #include "db/Query.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
-#include "widgets/GridWheelBlocker.h"
+#include "widgets/GridWheelScroller.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -113,7 +113,7 @@ private slots:
             QCOMPARE(grid->titleHeight(), 30);
             QVERIFY(grid->multiSelect());
             QCOMPARE(grid->gridOptions(), options);
-            QCOMPARE(grid->findChildren<GridWheelBlocker*>().size(), 1);
+            QCOMPARE(grid->findChildren<GridWheelScroller*>().size(), 1);
         }
         QCOMPARE(salary->oddRowColor(), QColor(241, 250, 254));
         QCOMPARE(keepsColour->oddRowColor(), QColor(255, 255, 200));
@@ -132,8 +132,9 @@ private slots:
             QCOMPARE(c.titleFontColor, QColor(Qt::white));
             QCOMPARE(c.titleFont.family(), QStringLiteral("微软雅黑"));
             QCOMPARE(c.titleFont.pointSize(), 11);
-            QCOMPARE(c.width, 70);
-            QCOMPARE(salary->horizontalHeader()->sectionSize(i), 70);
+            // The width the clerk dragged and those the grid was laid out with survive every pass.
+            QCOMPARE(c.width, i == 0 ? 150 : 45);
+            QCOMPARE(salary->horizontalHeader()->sectionSize(i), c.width);
         }
         QCOMPARE(salary->column(0).title, QStringLiteral("姓名"));
     }
@@ -168,16 +169,11 @@ private slots:
                  flag ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     }
 
-    void wheelNeverReachesAStyledGrid()
+    // The wheel scrolls a styled grid's view, wherever it is turned, and never reaches the grid's own
+    // handling: the current row stays and no value changes.
+    void wheelOnlyScrollsAStyledGrid()
     {
         DataGrid* styled = addSalaryGrid(m_form.get());
-        auto* plain = new DataGrid(m_form.get());
-        m_form->layout()->addWidget(plain);
-        Query other;
-        other.setConnectionString(m_db->connectionString());
-        other.setSQL("select * from paystrip_main");
-        other.open();
-        plain->setQuery(&other);
         EventProbe gridProbe;
         EventProbe viewportProbe;
         styled->installEventFilter(&gridProbe);
@@ -185,26 +181,39 @@ private slots:
         show();
         for (int pass = 0; pass < 3; ++pass)
             applyGridStyle(m_form.get(), 30, 30, true);
-        // The plain grid was styled too; take its filter off to show what a wheel does to a grid.
-        delete plain->findChild<GridWheelBlocker*>();
-        wheel(plain->viewport());
-        QVERIFY(plain->verticalScrollBar()->value() > 0);
+        QCOMPARE(styled->findChildren<GridWheelScroller*>().size(), 1);
 
         styled->setFocus();
         styled->setCurrentIndex(styled->model()->index(0, 0));
-        for (QWidget* target :
-             { static_cast<QWidget*>(styled), styled->viewport(), static_cast<QWidget*>(styled->verticalScrollBar()),
-               static_cast<QWidget*>(styled->horizontalHeader()) })
+        int scrolled = 0;
+        for (QWidget* target : { static_cast<QWidget*>(styled), styled->viewport(),
+                                 static_cast<QWidget*>(styled->horizontalHeader()) }) {
             wheel(target);
-        QCOMPARE(styled->verticalScrollBar()->value(), 0);
-        QCOMPARE(styled->rowAt(0), 0);
+            QVERIFY(styled->verticalScrollBar()->value() > scrolled);
+            scrolled = styled->verticalScrollBar()->value();
+        }
+        QVERIFY(styled->rowAt(0) > 0);
         QCOMPARE(styled->currentIndex().row(), 0);
+        QCOMPARE(m_query->recNo(), 0);
         QCOMPARE(gridProbe.seen.value(QEvent::Wheel), 0);
         QCOMPARE(viewportProbe.seen.value(QEvent::Wheel), 0);
 
+        // With an editor open the wheel still scrolls and the typed text stays as it is.
+        styled->edit(styled->currentIndex());
+        auto* editor = styled->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("改"));
+        styled->verticalScrollBar()->setValue(0);
+        wheel(editor);
+        QVERIFY(styled->verticalScrollBar()->value() > 0);
+        QCOMPARE(editor->text(), QStringLiteral("改"));
+        QCOMPARE(styled->currentIndex().row(), 0);
+
         // Keys still arrive, each once however often the grid was styled.
+        QTest::keyClick(styled, Qt::Key_Escape);
+        const int keys = gridProbe.seen.value(QEvent::KeyPress);
         QTest::keyClick(styled, Qt::Key_Down);
-        QCOMPARE(gridProbe.seen.value(QEvent::KeyPress), 1);
+        QCOMPARE(gridProbe.seen.value(QEvent::KeyPress), keys + 1);
         QCOMPARE(styled->currentIndex().row(), 1);
         QCOMPARE(m_query->recNo(), 1);
     }

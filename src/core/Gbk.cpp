@@ -18,6 +18,14 @@ QString decode(const QByteArray& bytes)
     return decoder.decode(bytes);
 }
 
+bool canEncode(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return decode(encode(text)) == text;
+    return true;
+}
+
 int byteLength(const QString& text)
 {
     // ASCII is the common case in a salary sheet: count it without the codec.

@@ -7,6 +7,8 @@
 namespace Gbk {
 QByteArray encode(const QString& text);
 QString decode(const QByteArray& bytes);
+// True when every character survives the trip to GBK and back.
+bool canEncode(const QString& text);
 // Length in GBK bytes: 1 for ASCII, 2 for a Chinese character.
 int byteLength(const QString& text);
 // The longest prefix of text that fits in maxBytes GBK bytes, never splitting a character.

@@ -1,5 +1,6 @@
 #include "core/IniFile.h"
 
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Gbk.h"
 
@@ -49,6 +50,26 @@ bool hasLineBreak(const QString& s)
 IniFile::IniFile(const QString& path)
     : m_path(path)
 {
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return;
+    const QString shown = QDir::toNativeSeparators(path);
+    if (info.isSymLink() || !info.isFile()) {
+        m_problem
+            = QStringLiteral("设置文件“%1”不是普通文件（可能是链接、文件夹或设备），不会读取或改写它。").arg(shown);
+        return;
+    }
+    if (info.size() > MaxSize) {
+        m_problem = QStringLiteral("设置文件“%1”过大（超过 64 KB），不会读取或改写它。").arg(shown);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_problem = QStringLiteral("无法读取设置文件“%1”：%2").arg(shown, file.errorString());
+        return;
+    }
+    // Read no further than the limit, even if the file grew after it was looked at.
+    m_lines = splitLines(file.read(MaxSize + 1));
 }
 
 bool IniFile::exists() const
@@ -67,11 +88,8 @@ QString IniFile::loginSettingsPath()
 
 QString IniFile::readString(const QString& section, const QString& key, const QString& defaultValue) const
 {
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly))
-        return defaultValue;
     bool inSection = false;
-    for (const QString& line : splitLines(file.readAll())) {
+    for (const QString& line : m_lines) {
         const QString name = sectionName(line);
         if (!name.isNull()) {
             inSection = name.compare(section, Qt::CaseInsensitive) == 0;
@@ -87,22 +105,40 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value)
 {
+    writeStrings(section, { { key, value } });
+}
+
+void IniFile::writeStrings(const QString& section, const QVector<QPair<QString, QString>>& entries)
+{
     const auto fail = [this](const QString& why) {
         throw AppError(QStringLiteral("无法写入设置文件“%1”：%2").arg(QDir::toNativeSeparators(m_path), why));
     };
-    // A line break would split the entry and corrupt the file.
-    if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || key.contains('='))
-        fail(QStringLiteral("内容含有换行符或等号"));
-
-    QStringList lines;
-    if (QFileInfo::exists(m_path)) {
-        QFile in(m_path);
-        // Never replace a file we could not read: its other entries would be lost.
-        if (!in.open(QIODevice::ReadOnly))
-            fail(in.errorString());
-        lines = splitLines(in.readAll());
+    // Never replace a file we could not read: its other entries would be lost.
+    if (!m_problem.isEmpty())
+        fail(m_problem);
+    for (const auto& [key, value] : entries) {
+        // A line break would split the entry and corrupt the file.
+        if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(value) || key.contains('='))
+            fail(QStringLiteral("内容含有换行符或等号"));
     }
+    const QStringList before = m_lines;
+    for (const auto& [key, value] : entries)
+        set(section, key, value);
+    try {
+        AtomicFile out(m_path);
+        out.setPermissions(m_permissions);
+        out.open();
+        out.write(Gbk::encode(m_lines.join(Crlf) + Crlf));
+        out.commit();
+    } catch (const AppError& e) {
+        m_lines = before;
+        fail(e.text().section(QStringLiteral("："), 1));
+    }
+}
 
+void IniFile::set(const QString& section, const QString& key, const QString& value)
+{
+    QStringList& lines = m_lines;
     const QString entry = key + '=' + value;
     int sectionLine = -1;
     int lastEntry = -1; // last non-blank line of the section
@@ -134,13 +170,4 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
             lines << QString();
         lines << '[' + section + ']' << entry;
     }
-
-    QSaveFile out(m_path);
-    out.setDirectWriteFallback(true);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(out.errorString());
-    out.setPermissions(m_permissions);
-    out.write(Gbk::encode(lines.join(Crlf) + Crlf));
-    if (!out.commit())
-        fail(out.errorString());
 }

@@ -22,10 +22,16 @@ extern QString connectionString;
 
 // Upper-case hex MD5 of the text's GBK bytes.
 QString digestPassword(const QString& text);
+// A password must survive GBK whole: characters it cannot hold would all digest alike.
+bool passwordDigestible(const QString& password);
+inline const QString PasswordCharactersRefused
+    = QStringLiteral("密码中含有无法识别的字符，请只使用常用汉字、字母、数字和符号。");
 
 // The connection string for the database file beside the executable in exeFolder.
 QString buildConnectionString(const QString& exeFolder);
-// The file named by "Data Source=" in a connection string.
+// The connection string for a database file anywhere.
+QString connectionStringFor(const QString& databasePath);
+// The file named by "Data Source=" in a connection string, quoted or not.
 QString dataSourceOf(const QString& connectionString);
 // Folder of the running executable with its trailing separator.
 QString programFolder();

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Gbk.h"
 #include "core/Session.h"
+#include "db/DatabaseFile.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -142,7 +143,12 @@ void Query::ensureConnection()
     const QString path = dataSourceOf(m_connectionString);
     if (path.isEmpty() || !QFileInfo::exists(path))
         throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
+    // An empty or foreign file is left as it is: the engine would turn it into a database of its own.
+    const QString problem = DatabaseFile::problem(path);
+    if (!problem.isEmpty())
+        throw DbError(QStringLiteral("文件已损坏，请重新安装！\n") + problem);
     const QString name = QStringLiteral("payslip-%1").arg(++g_connectionSerial);
+    QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         // A URI with mode=rw: the engine never creates a missing file.
@@ -150,24 +156,33 @@ void Query::ensureConnection()
                            + QStringLiteral("?mode=rw"));
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open()) {
-            const QString text
-                = db.lastError().databaseText().isEmpty() ? db.lastError().text() : db.lastError().databaseText();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(name);
-            throw DbError(text);
-        }
-        QSqlQuery pragma(db);
-        // WAL with NORMAL sync: every write still commits at once, without a disk flush per row.
-        for (const char* p : { "PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL" }) {
-            if (!pragma.exec(QLatin1String(p))) {
-                const QString text = pragma.lastError().databaseText();
-                pragma = QSqlQuery();
+            failure = DatabaseFile::describe(db.lastError());
+        } else {
+            QSqlQuery pragma(db);
+            const auto answer = [&](const char* sql) {
+                if (!failure.isEmpty())
+                    return QString();
+                if (!pragma.exec(QLatin1String(sql))) {
+                    failure = DatabaseFile::describe(pragma.lastError());
+                    return QString();
+                }
+                return pragma.next() ? pragma.value(0).toString().toLower() : QString();
+            };
+            // WAL with NORMAL sync: every write still commits at once, without a disk flush per row. WAL
+            // needs its files beside the database; elsewhere the file keeps its own journal, synced fully.
+            bool wal = answer("PRAGMA journal_mode") == QLatin1String("wal");
+            if (!wal && failure.isEmpty() && DatabaseFile::writableInPlace(path))
+                wal = answer("PRAGMA journal_mode=WAL") == QLatin1String("wal");
+            answer(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+            pragma = QSqlQuery();
+            if (!failure.isEmpty())
                 db.close();
-                db = QSqlDatabase();
-                QSqlDatabase::removeDatabase(name);
-                throw DbError(text);
-            }
         }
+        db = QSqlDatabase();
+    }
+    if (!failure.isEmpty()) {
+        QSqlDatabase::removeDatabase(name);
+        throw DbError(failure);
     }
     m_connectionName = name;
 }
@@ -222,8 +237,7 @@ void Query::bindParams(QSqlQuery& q) const
 
 void Query::raise(const QSqlQuery& q) const
 {
-    const QSqlError e = q.lastError();
-    throw DbError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    throw DbError(DatabaseFile::describe(q.lastError()));
 }
 
 void Query::loadTableInfo(const QString& table)

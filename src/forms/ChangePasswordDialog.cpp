@@ -99,6 +99,12 @@ void ChangePasswordDialog::onConfirmClicked()
         MessageBox::information(this, QStringLiteral("请填写所有内容！"));
         return;
     }
+    for (const QLineEdit* edit : { m_old, m_new, m_confirmNew }) {
+        if (!passwordDigestible(edit->text())) {
+            MessageBox::information(this, PasswordCharactersRefused);
+            return;
+        }
+    }
     if (digestPassword(m_old->text()) != Session::user.passwordDigest) {
         MessageBox::information(this, QStringLiteral("原密码不正确！"));
         return;

@@ -119,14 +119,21 @@ void LoginDialog::buildControls()
     m_userQuery->setObjectName(QStringLiteral("ADOQuery1"));
 }
 
+LoginDialog::~LoginDialog() = default;
+
 void LoginDialog::restoreRememberedUser()
 {
     m_passwordTyped = false;
-    const IniFile ini(IniFile::loginSettingsPath());
-    if (!ini.exists())
+    // Read once here and written once at sign-in.
+    m_settings = std::make_unique<IniFile>(IniFile::loginSettingsPath());
+    if (!m_settings->problem().isEmpty()) {
+        MessageBox::plain(this, m_settings->problem() + QStringLiteral("\n仍可登录，但不会记住用户名和密码。"));
         return;
-    m_userId->setText(ini.readString(SettingsSection, QStringLiteral("UserID")));
-    m_password->setText(ini.readString(SettingsSection, QStringLiteral("Password")));
+    }
+    if (!m_settings->exists())
+        return;
+    m_userId->setText(m_settings->readString(SettingsSection, QStringLiteral("UserID")));
+    m_password->setText(m_settings->readString(SettingsSection, QStringLiteral("Password")));
 }
 
 bool LoginDialog::eventFilter(QObject* watched, QEvent* event)
@@ -193,6 +200,11 @@ void LoginDialog::onLoginClicked()
         MessageBox::plain(this, QStringLiteral("您输入的用户名有错误！"));
         return;
     }
+    // Characters GBK cannot hold would all digest alike: such a password would let others in.
+    if (m_passwordTyped && !passwordDigestible(m_password->text())) {
+        MessageBox::plain(this, PasswordCharactersRefused);
+        return;
+    }
     // A remembered digest is compared as it stands; typed text is digested first.
     const QString candidate = m_passwordTyped ? digestPassword(m_password->text()) : m_password->text();
     if (m_userQuery->fieldText(QStringLiteral("MDPassword")) != candidate) {
@@ -223,9 +235,12 @@ void LoginDialog::lookUpUser(const QString& userId)
 
 void LoginDialog::saveSettings(const QString& candidate)
 {
-    IniFile ini(IniFile::loginSettingsPath());
-    ini.writeString(SettingsSection, QStringLiteral("UserID"), m_userId->text());
-    ini.writeString(SettingsSection, QStringLiteral("Password"), m_savePassword->isChecked() ? candidate : QString());
+    // A file we may not touch was reported at start; signing in goes on without remembering.
+    if (!m_settings || !m_settings->problem().isEmpty())
+        return;
+    const QString password = m_savePassword->isChecked() ? candidate : QString();
+    m_settings->writeStrings(
+        SettingsSection, { { QStringLiteral("UserID"), m_userId->text() }, { QStringLiteral("Password"), password } });
 }
 
 void LoginDialog::fillCurrentUser()

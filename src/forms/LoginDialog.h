@@ -2,8 +2,10 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <memory>
 
 class BitmapButton;
+class IniFile;
 class FramedCheckBox;
 class QKeyEvent;
 class QLabel;
@@ -18,6 +20,7 @@ class LoginDialog : public QDialog
     Q_OBJECT
 public:
     explicit LoginDialog(QWidget* parent = nullptr);
+    ~LoginDialog() override;
 
     // The folder that must hold the database file: the program's own unless a test points elsewhere.
     void setExecutableFolder(const QString& folder) { m_executableFolder = folder; }
@@ -59,6 +62,7 @@ private:
     BitmapButton* m_cancel;
     FramedCheckBox* m_savePassword;
     Query* m_userQuery;
+    std::unique_ptr<IniFile> m_settings;
 
     QString m_executableFolder;
     bool m_passwordTyped = false;

@@ -66,9 +66,7 @@ namespace {
     {
         if (!QFileInfo(file).isFile())
             throw AppError(QStringLiteral("'%1' does not exist").arg(file));
-        const QString conn
-            = QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%1;Persist Security Info=False;")
-                  .arg(QFileInfo(file).absoluteFilePath());
+        const QString conn = connectionStringFor(QFileInfo(file).absoluteFilePath());
         Query probe;
         probe.setConnectionString(conn);
         try {

@@ -30,7 +30,9 @@ int main(int argc, char** argv)
     try {
         return Admin::run(args);
     } catch (const AppError& e) {
-        std::fprintf(stderr, "payslip-admin: %s\n", e.text().toLocal8Bit().constData());
+        // One line: a Chinese sentence and the engine's own text stand side by side.
+        QString text = e.text();
+        std::fprintf(stderr, "payslip-admin: %s\n", text.replace(QLatin1Char('\n'), QLatin1Char(' ')).toLocal8Bit().constData());
         return 2;
     }
 }

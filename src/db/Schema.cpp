@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -51,13 +52,21 @@ QStringList createStatements()
 
 void createDatabase(const QString& path)
 {
-    if (QFileInfo::exists(path))
+    if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw AppError(QStringLiteral("'%1' already exists").arg(path));
+    // Built under a temporary name beside the target and renamed into place: a killed init leaves no
+    // half-made database under the real name. Salaries and digests are for the owner only.
+    QTemporaryFile temporary(QFileInfo(path).absolutePath() + QStringLiteral("/.payslip-init-XXXXXX"));
+    if (!temporary.open())
+        throw AppError(QStringLiteral("cannot create '%1': %2").arg(path, temporary.errorString()));
+    temporary.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString building = temporary.fileName();
+    temporary.close();
     const QString name = QStringLiteral("payslip-schema");
     QString failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
+        db.setDatabaseName(building);
         if (!db.open()) {
             failure = db.lastError().text();
         } else {
@@ -79,10 +88,46 @@ void createDatabase(const QString& path)
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    if (!failure.isEmpty()) {
-        QFile::remove(path);
+    if (failure.isEmpty() && !temporary.rename(path))
+        failure = QStringLiteral("cannot rename to '%1': %2").arg(path, temporary.errorString());
+    if (!failure.isEmpty())
         throw DbError(failure);
+    temporary.setAutoRemove(false);
+}
+
+QStringList check(const QString& path)
+{
+    QStringList problems;
+    const QString name = QStringLiteral("payslip-check");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (!db.open()) {
+            problems << db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA integrity_check"))) {
+                problems << q.lastError().databaseText();
+            } else {
+                while (q.next())
+                    if (q.value(0).toString() != QLatin1String("ok"))
+                        problems << q.value(0).toString();
+            }
+            if (problems.isEmpty()) {
+                if (!q.exec(QStringLiteral("PRAGMA foreign_key_check"))) {
+                    problems << q.lastError().databaseText();
+                } else {
+                    while (q.next())
+                        problems << QStringLiteral("foreign key: table %1 row %2 refers to missing %3")
+                                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+                }
+            }
+        }
+        db.close();
     }
+    QSqlDatabase::removeDatabase(name);
+    return problems;
 }
 
 } // namespace Schema

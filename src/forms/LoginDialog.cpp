@@ -5,6 +5,7 @@
 #include "core/Session.h"
 #include "core/Strings.h"
 #include "db/Database.h"
+#include "db/DatabaseFile.h"
 #include "db/Query.h"
 #include "db/Statements.h"
 #include "forms/LoginArtwork.h"
@@ -186,8 +187,15 @@ void LoginDialog::onLoginClicked()
 {
     Session::connectionString = buildConnectionString(m_executableFolder);
     Session::user.localIp = MachineInfo::localIpAddress();
-    if (!QFileInfo(m_executableFolder + QLatin1String(DatabaseFileName)).isFile()) {
+    const QString database = m_executableFolder + QLatin1String(DatabaseFileName);
+    if (!QFileInfo(database).isFile()) {
         MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！"));
+        return;
+    }
+    // An empty or foreign file is reported the same way, with the reason, and left as it is.
+    const QString problem = DatabaseFile::problem(database);
+    if (!problem.isEmpty()) {
+        MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！\n") + problem);
         return;
     }
     const QString userId = Strings::trim(m_userId->text());

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -520,6 +521,83 @@ private slots:
         verifyContextEmptyButIp();
         QCOMPARE(d->mainWindows, 0);
         QVERIFY(d->isVisible());
+    }
+
+    // "?" must not sign in a user whose password is "😀": such characters are refused as typed.
+    void passwordsGbkCannotHoldAreRefused()
+    {
+        m_db->exec(QStringLiteral("update UserInfo set MDPassword='%1' where UserID='demo'").arg(digestPassword("?")));
+        auto d = openDialog();
+        MessageBox::ScopedAnswerer answers;
+        userEdit(d.get())->setText("demo");
+        // One key, one character: the emoji arrives whole, as from an input method.
+        QTest::sendKeyEvent(QTest::Click, passwordEdit(d.get()), Qt::Key_unknown, QStringLiteral("😀"), Qt::NoModifier);
+        QCOMPARE(passwordEdit(d.get())->text(), QStringLiteral("😀"));
+        clickOk(d.get());
+        QCOMPARE(answers.texts(),
+                 QStringList{ QStringLiteral("密码中含有无法识别的字符，请只使用常用汉字、字母、数字和符号。") });
+        QCOMPARE(d->mainWindows, 0);
+        QVERIFY(!QFile::exists(iniPath()));
+    }
+
+    // A settings file that is a link (or a folder, or too large) is named once at start; signing in
+    // still works and the file it points to is left alone.
+    void aSettingsFileThatIsNotOursIsLeftAlone()
+    {
+        QTemporaryDir elsewhere;
+        const QString target = elsewhere.filePath("target.ini");
+        {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[LoginInfo]\nUserID=someone\n");
+        }
+        QVERIFY(QFile::link(target, iniPath()));
+        MessageBox::ScopedAnswerer answers;
+        auto d = openDialog();
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts().first().contains(QStringLiteral("不是普通文件")), qPrintable(answers.texts().first()));
+        QCOMPARE(userEdit(d.get())->text(), QString());
+        signIn(d.get(), "demo", "demo");
+        QCOMPARE(d->mainWindows, 1);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[LoginInfo]\nUserID=someone\n"));
+        QVERIFY(QFileInfo(iniPath()).isSymLink());
+        QFile::remove(iniPath());
+    }
+
+    // An empty database file is reported as damaged and stays empty: it is not made into a new database.
+    void anEmptyDatabaseFileIsRefused()
+    {
+        QTemporaryDir folder;
+        QFile empty(folder.filePath(QStringLiteral("SalaryData.mdb")));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        auto d = std::make_unique<LoginUnderTest>();
+        d->setExecutableFolder(folder.path() + '/');
+        MessageBox::ScopedAnswerer answers;
+        signIn(d.get(), "demo", "demo");
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts().first().startsWith(Corrupt + QLatin1Char('\n')), qPrintable(answers.texts().first()));
+        QCOMPARE(QFileInfo(empty.fileName()).size(), 0);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(d->mainWindows, 0);
+    }
+
+    // The program's folder may hold ";" in its name.
+    void signInFromAFolderWithSemicolons()
+    {
+        QTemporaryDir parent;
+        const QString folder = parent.filePath(QStringLiteral("工资;2026")) + '/';
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(m_db->path(), folder + QStringLiteral("SalaryData.mdb")));
+        auto d = std::make_unique<LoginUnderTest>();
+        d->setExecutableFolder(folder);
+        MessageBox::ScopedAnswerer answers;
+        signIn(d.get(), "demo", "demo");
+        QCOMPARE(answers.texts(), QStringList());
+        QCOMPARE(d->mainWindows, 1);
+        QCOMPARE(dataSourceOf(Session::connectionString), folder + QStringLiteral("SalaryData.mdb"));
     }
 
     void cancelEndsWithoutWriting()

@@ -14,6 +14,7 @@
 #include <memory>
 
 namespace {
+const QString GbkRefused = QStringLiteral("密码中含有无法识别的字符，请只使用常用汉字、字母、数字和符号。");
 const QString FillAll = QStringLiteral("请填写所有内容！");
 const QString OldWrong = QStringLiteral("原密码不正确！");
 const QString Mismatch = QStringLiteral("两次输入的新密码不一致！");
@@ -130,6 +131,11 @@ private slots:
                                         << "old"
                                         << "old" << Changed;
         QTest::newRow("chinese") << "old" << QStringLiteral("新密码") << QStringLiteral("新密码") << Changed;
+        // Characters GBK cannot hold would all digest like "?": refused wherever they are typed.
+        QTest::newRow("emoji") << "old" << QStringLiteral("😀") << QStringLiteral("😀") << GbkRefused;
+        QTest::newRow("rare ideograph") << "old" << QStringLiteral("a𠀀") << QStringLiteral("a𠀀") << GbkRefused;
+        QTest::newRow("in the old password") << QStringLiteral("🙃") << "new"
+                                             << "new" << GbkRefused;
     }
     void confirm()
     {

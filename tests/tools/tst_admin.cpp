@@ -2,9 +2,13 @@
 
 #include "core/Session.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 struct Run
@@ -14,10 +18,12 @@ struct Run
     QString err;
 };
 
-Run admin(const QStringList& args)
+Run admin(const QStringList& args, const QByteArray& input = QByteArray())
 {
     QProcess p;
     p.start(qEnvironmentVariable("PAYSLIP_ADMIN"), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(120000);
     return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
 }
@@ -80,6 +86,20 @@ private slots:
         QTest::newRow("employee id") << QStringList{ "user", "add",           "@db", "--user",     "b", "--name",
                                                      "n",    "--employee-id", "1.5", "--password", "p" }
                                      << "not a whole number";
+        QTest::newRow("negative employee id") << QStringList{
+            "user", "add", "@db", "--user", "b", "--name", "n", "--employee-id", "-3", "--password", "p"
+        } << "negative";
+        QTest::newRow("empty user") << QStringList{ "user", "add",           "@db", "--user",     " ", "--name",
+                                                    "n",    "--employee-id", "3",   "--password", "p" }
+                                    << "must not be empty";
+        QTest::newRow("password GBK cannot hold")
+            << QStringList{ "user",          "add", "@db",        "--user",           "b", "--name", "n",
+                            "--employee-id", "3",   "--password", QStringLiteral("😀") }
+            << QStringLiteral("密码中含有无法识别的字符");
+        QTest::newRow("two passwords") << QStringList{ "user", "add",        "@db", "--user",
+                                                       "b",    "--name",     "n",   "--employee-id",
+                                                       "3",    "--password", "p",   "--password-stdin" }
+                                       << "exactly one";
         QTest::newRow("unknown option") << QStringList{ "user", "add", "@db", "--user", "b", "--colour", "red" }
                                         << "unknown option";
         QTest::newRow("unknown command") << QStringList{ "drop", "@db" } << "unknown command";
@@ -139,6 +159,87 @@ private slots:
             QVERIFY2(page1.contains(text), qPrintable(page1));
         QVERIFY(!page1.contains(QRegularExpression("\\bx\\b")));
         QVERIFY(tool("pdftotext", { "-f", "2", "-l", "2", out, "-" }).contains(QStringLiteral("李四")));
+    }
+
+    // The password can come from standard input, out of sight of the process list.
+    void passwordFromStandardInput()
+    {
+        TempDatabase db;
+        const Run r = admin(
+            { "user", "add", db.path(), "--user", "clerk", "--name", "n", "--employee-id", "5", "--password-stdin" },
+            QStringLiteral("密码 1\n").toLocal8Bit());
+        QCOMPARE(r.code, 0);
+        QCOMPARE(db.scalar("select MDPassword from UserInfo where UserID='clerk'").toString(),
+                 digestPassword(QStringLiteral("密码 1")));
+    }
+
+    void checkSaysOkOrNamesTheProblems()
+    {
+        TempDatabase db;
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                "insert into paystrip_main(item1, item2, ZhangTaoID) select 'name' || i, i, 1 from n");
+        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        Run r = admin({ "check", db.path() });
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QStringLiteral("ok\n"));
+
+        QFile f(db.path());
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (qint64 at = f.size() / 3; at < f.size() * 2 / 3; at += 4096) {
+            f.seek(at);
+            f.write(QByteArray(64, '\x5A'));
+        }
+        f.close();
+        r = admin({ "check", db.path() });
+        QCOMPARE(r.code, 1);
+        QVERIFY(!r.out.isEmpty() && r.out != QStringLiteral("ok\n"));
+    }
+
+    // A database in a folder nobody may write to is still read: no WAL is forced on it.
+    void readOnlyFolderIsStillRead()
+    {
+        QTemporaryDir top;
+        QVERIFY(::chmod(QFile::encodeName(top.path()).constData(), 0755) == 0);
+        const QString folder = top.filePath("ro");
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = folder + "/SalaryData.mdb";
+        Schema::createDatabase(path);
+        {
+            Query q;
+            q.setConnectionString(connectionStringFor(path));
+            q.setSQL("PRAGMA journal_mode=DELETE");
+            q.open();
+            for (const char* sql : { "insert into UserInfo(UserID, MDPassword, IsEnabled, UserName, EmployeeID) "
+                                     "values('c', 'x', 1, 'c', 1)",
+                                     "insert into SalaryZhangTao(ZhangTaoName, UserID) values('S', 1)",
+                                     "insert into Paystrip_Order(ColOrder, ColWidth, ColName, ColCaption, ZhangTaoID) "
+                                     "values(0, 70, 'item1', '姓名', 1)",
+                                     "insert into paystrip_main(item1, ZhangTaoID) values('张三', 1)" }) {
+                q.setSQL(sql);
+                q.exec();
+            }
+        }
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0555) == 0);
+        const QString out = top.filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        QVERIFY(::chmod(QFile::encodeName(out).constData(), 0777) == 0);
+        QStringList args = { "slips", path, "--user", "c", "--set", "S", "--out", out + "/s.pdf" };
+        Run r;
+        if (::geteuid() == 0) {
+            // Root writes anywhere: run as an ordinary user to meet the read-only folder.
+            QProcess p;
+            p.start("runuser", QStringList{ "-u", "nobody", "--", qEnvironmentVariable("PAYSLIP_ADMIN") } + args);
+            p.waitForFinished(120000);
+            r = { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+                  QString::fromUtf8(p.readAllStandardError()) };
+        } else {
+            r = admin(args);
+        }
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        QVERIFY(QFile::exists(out + "/s.pdf"));
+        QVERIFY(!QFile::exists(path + "-wal"));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     }
 
     // Slips that would not print whole are refused unless the clerk says to write them anyway.

@@ -4,6 +4,7 @@
 #include "core/Fonts.h"
 #include "core/Session.h"
 #include "db/AccountSets.h"
+#include "db/DatabaseFile.h"
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Statements.h"
@@ -16,6 +17,7 @@
 #include "slip/SlipReportBuilder.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <cstdio>
@@ -27,7 +29,9 @@ namespace {
     const char* const Usage
         = "usage:\n"
           "  payslip-admin init FILE\n"
-          "  payslip-admin user add FILE --user ID --name NAME --employee-id N --password P [--disabled]\n"
+          "  payslip-admin user add FILE --user ID --name NAME --employee-id N (--password P | --password-stdin) "
+          "[--disabled]\n"
+          "  payslip-admin check FILE\n"
           "  payslip-admin digest TEXT\n"
           "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf [--allow-overflow]\n";
 
@@ -86,19 +90,41 @@ namespace {
         return 0;
     }
 
+    // The first line of standard input, without its line break.
+    QString passwordFromStdin()
+    {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("cannot read the password from standard input"));
+        QByteArray line = in.readLine();
+        while (line.endsWith('\n') || line.endsWith('\r'))
+            line.chop(1);
+        return QString::fromLocal8Bit(line);
+    }
+
     int userAdd(const QStringList& args)
     {
         if (args.size() < 3 || args[1] != QLatin1String("add"))
             throw AppError(QStringLiteral("expected: user add FILE ..."));
-        const auto options = parseOptions(args, 3, { "user", "name", "employee-id", "password" }, { "disabled" });
+        const auto options
+            = parseOptions(args, 3, { "user", "name", "employee-id", "password" }, { "disabled", "password-stdin" });
         const QString user = required(options, "user");
         const QString name = required(options, "name");
         const QString employee = required(options, "employee-id");
-        const QString password = required(options, "password");
+        if (user.trimmed().isEmpty())
+            throw AppError(QStringLiteral("the user id must not be empty"));
+        if (options.contains("password") == options.contains("password-stdin"))
+            throw AppError(QStringLiteral("give the password with exactly one of --password and --password-stdin"));
+        // From standard input the password stays out of the process list and the shell's history.
+        const QString password = options.contains("password") ? options.value("password") : passwordFromStdin();
+        if (!passwordDigestible(password))
+            throw AppError(PasswordCharactersRefused);
         bool ok = false;
         const qlonglong employeeId = employee.toLongLong(&ok);
         if (!ok || employee.trimmed() != employee)
             throw AppError(QStringLiteral("employee id '%1' is not a whole number").arg(employee));
+        if (employeeId < 0)
+            throw AppError(QStringLiteral("employee id %1 is negative").arg(employeeId));
 
         Query q;
         q.setConnectionString(connectionFor(args[2]));
@@ -119,6 +145,21 @@ namespace {
         q.setParam("EmployeeID", employeeId);
         q.exec();
         return 0;
+    }
+
+    int check(const QStringList& args)
+    {
+        if (args.size() != 2)
+            throw AppError(QStringLiteral("check takes one FILE"));
+        const QString problem = DatabaseFile::problem(args[1]);
+        if (!problem.isEmpty())
+            throw AppError(problem);
+        const QStringList problems = Schema::check(args[1]);
+        for (const QString& p : problems)
+            std::printf("%s\n", p.toLocal8Bit().constData());
+        if (problems.isEmpty())
+            std::printf("ok\n");
+        return problems.isEmpty() ? 0 : 1;
     }
 
     int digest(const QStringList& args)
@@ -239,6 +280,8 @@ int run(const QStringList& args)
         return userAdd(args);
     if (command == QLatin1String("digest"))
         return digest(args);
+    if (command == QLatin1String("check"))
+        return check(args);
     if (command == QLatin1String("slips"))
         return slips(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {

@@ -132,6 +132,7 @@ private slots:
         QTest::addColumn<Papers>("papers");
         QTest::newRow("slip 241 x 93") << Papers{ { 241, 93 } };
         QTest::newRow("150 x 120") << Papers{ { 150, 120 } };
+        QTest::newRow("216 x 279, near Letter") << Papers{ { 216, 279 } };
         QTest::newRow("two papers in one run") << Papers{ { 241, 93 }, { 150, 120 }, { 241, 93 } };
     }
     void pagesAreTheExactPaperWithContentsInPlace()

@@ -46,6 +46,7 @@ public:
     // Honours the printer's page range (all, from-to, current page).
     bool printTo(QPrinter& printer);
     void applyPageLayout(const QPageLayout& layout);
+    QString documentName() const { return m_documentName; }
 
 public slots:
     void firstPage();
@@ -75,5 +76,6 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QLineEdit* m_findEdit = nullptr;
     QString m_lastFind;
+    QString m_documentName;
     std::unique_ptr<QPrinter> m_printer;
 };

@@ -7,6 +7,7 @@
 #include "widgets/Guard.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PageProgress.h"
+#include "widgets/PageSetupDialog.h"
 #include "widgets/PrinterSetup.h"
 #include "widgets/ReportPreviewView.h"
 
@@ -16,7 +17,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -378,16 +378,22 @@ void ReportPreviewWindow::print()
 
 void ReportPreviewWindow::pageSetup()
 {
-    QPrinter& p = printer();
-    QPageSetupDialog dialog(&p, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (pageCount() == 0)
         return;
-    applyPageLayout(p.pageLayout());
+    PageSetupDialog dialog(m_report->pageLayout(m_view->currentPage()), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.isChanged())
+        return;
+    applyPageLayout(dialog.pageLayout());
 }
 
 void ReportPreviewWindow::applyPageLayout(const QPageLayout& layout)
 {
-    m_report->setPageLayout(layout);
-    m_view->reload();
+    // A copy of the pages: the report shares its own with the next preview built on top of them.
+    const int current = m_view->currentPage();
+    auto pages = std::make_shared<PreparedReport>(*m_report);
+    pages->setPageLayout(layout);
+    m_report = std::move(pages);
+    m_view->setReport(m_report);
+    m_view->setCurrentPage(current);
     updateControls();
 }

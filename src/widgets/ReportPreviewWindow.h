@@ -45,6 +45,7 @@ public:
     bool exportToPdf(const QString& path, int from = 1, int to = 0);
     // Honours the printer's page range (all, from-to, current page).
     bool printTo(QPrinter& printer);
+    // For this window only: the report's own pages keep their paper for the next preview.
     void applyPageLayout(const QPageLayout& layout);
     QString documentName() const { return m_documentName; }
 

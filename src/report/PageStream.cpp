@@ -8,14 +8,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
-namespace {
-// The sheet fed to the device: the paper only; the report places its contents inside its own margins.
-QPageLayout sheetOf(const QPageLayout& layout)
-{
-    return QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF());
-}
-} // namespace
-
 PageStream::PageStream(const PreparedReport& report)
     : m_report(report)
 {
@@ -25,6 +17,13 @@ void PageStream::setRange(int from, int to)
 {
     m_from = from;
     m_to = to;
+}
+
+QPageLayout PageStream::sheet(int index) const
+{
+    // The paper only: the report places its contents inside its own margins.
+    const QPageLayout layout = m_report.pageLayout(index);
+    return QPageLayout(layout.pageSize(), layout.orientation(), QMarginsF());
 }
 
 int PageStream::firstPage() const
@@ -52,18 +51,18 @@ bool PageStream::run(QPagedPaintDevice& device, const std::function<void()>& abo
     QPageLayout current;
     const int total = last - first + 1;
     for (int index = first; index <= last; ++index) {
-        const QPageLayout sheet = sheetOf(m_report.pageLayout(index));
+        const QPageLayout paper = sheet(index);
         if (index == first) {
-            device.setPageLayout(sheet);
+            device.setPageLayout(paper);
             if (!painter.begin(&device))
                 throw AppError(QStringLiteral("无法开始输出。"));
         } else {
             // A new layout counts from the next sheet on.
-            if (!sheet.isEquivalentTo(current))
-                device.setPageLayout(sheet);
+            if (!paper.isEquivalentTo(current))
+                device.setPageLayout(paper);
             device.newPage();
         }
-        current = sheet;
+        current = paper;
         // A printer not in full-page mode puts the origin at its margins: draw from the paper's corner.
         const int dpi = device.logicalDpiX();
         painter.save();

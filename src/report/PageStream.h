@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPageLayout>
 #include <functional>
 
 class PreparedReport;
@@ -20,6 +21,8 @@ public:
     void setProgress(Progress progress) { m_progress = std::move(progress); }
     int firstPage() const; // from 0
     int lastPage() const;
+    // The sheet fed to the device for a page (from 0): its paper as it lies, no margins.
+    QPageLayout sheet(int index) const;
 
     // False when cancelled; `abort` runs then, before the painter lets go of the device (a printer
     // must drop its job before it is ended). Raises AppError when the device refuses to be painted on.

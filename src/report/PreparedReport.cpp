@@ -25,8 +25,8 @@ void PreparedReport::setPageLayout(const QPageLayout& layout)
 {
     // Kept as a portrait sheet of the paper as it lies, the way report pages describe themselves.
     const QSizeF size = layout.fullRect(QPageLayout::Millimeter).size();
-    const QPageLayout sheet(QPageSize(size, QPageSize::Millimeter), QPageLayout::Portrait,
-                            layout.margins(QPageLayout::Millimeter), QPageLayout::Millimeter);
+    const QPageLayout sheet(QPageSize(size, QPageSize::Millimeter, QString(), QPageSize::ExactMatch),
+                            QPageLayout::Portrait, layout.margins(QPageLayout::Millimeter), QPageLayout::Millimeter);
     for (PageTemplate& t : m_templates)
         t.layout = sheet;
 }

@@ -39,6 +39,7 @@ QList<MasterDataBand*> ReportPage::bands() const
 
 QPageLayout ReportPage::pageLayout() const
 {
-    const QPageSize size(QSizeF(m_paperWidth, m_paperHeight), QPageSize::Millimeter);
+    // Exact: the fuzzy default would turn a custom 216 × 279 mm sheet into Letter (215.9 × 279.4).
+    const QPageSize size(QSizeF(m_paperWidth, m_paperHeight), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     return QPageLayout(size, QPageLayout::Portrait, m_margins, QPageLayout::Millimeter);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFlags>
+#include <QString>
 
 // How the preview window opens; Clear on the report leaves these alone.
 struct ReportPreviewOptions
@@ -20,5 +21,7 @@ struct ReportPreviewOptions
     double zoom = 1.0; // 1.0 = 100 %
     bool modal = true;
     bool maximized = true;
+    // Names the print job and titles an exported PDF: "工资条 <set> <year>年<month>月".
+    QString documentName;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(ReportPreviewOptions::Buttons)

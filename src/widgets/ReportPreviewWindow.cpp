@@ -9,6 +9,8 @@
 #include "widgets/Guard.h"
 #include "widgets/MessageBox.h"
 #include "widgets/PageProgress.h"
+#include "widgets/PageSetupDialog.h"
+#include "widgets/PrinterSetup.h"
 #include "widgets/ReportPreviewView.h"
 
 #include <QAction>
@@ -17,7 +19,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
@@ -38,6 +39,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<PreparedReport> report,
     : QDialog(parent)
     , m_report(std::move(report))
     , m_view(new ReportPreviewView(this))
+    , m_documentName(options.documentName.isEmpty() ? QStringLiteral("工资条") : options.documentName)
 {
     setObjectName(QStringLiteral("ReportPreviewWindow"));
     setWindowTitle(QStringLiteral("预览"));
@@ -366,6 +368,7 @@ bool ReportPreviewWindow::exportToPdf(const QString& path, int from, int to)
 {
     PdfExport exporter(*m_report);
     exporter.setRange(from, to);
+    exporter.setTitle(m_documentName);
     const int total = (to <= 0 ? pageCount() : to) - from + 1;
     PageProgress progress(this, QStringLiteral("正在导出 PDF…"), total);
     exporter.setProgress(progress.callback());
@@ -397,10 +400,12 @@ bool ReportPreviewWindow::printTo(QPrinter& printer)
     // Printing to a file goes the export's way: a cancelled run must not leave a truncated PDF behind.
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
         return exportToPdf(printer.outputFileName(), from, to);
-    // Pages are placed from the paper's corner; the printer's own margins are not ours to add.
-    printer.setFullPage(true);
+    // Pages are placed from the paper's corner (full page); the dialog may have changed the printer, and with
+    // it Qt's idea of the paper.
     PageStream stream(*m_report);
     stream.setRange(from, to);
+    if (from >= 1 && from <= pageCount())
+        preparePrinter(printer, stream.sheet(from - 1), m_documentName);
     PageProgress progress(this, QStringLiteral("正在打印…"), to - from + 1);
     stream.setProgress(progress.callback());
     return stream.run(printer, [&printer] { printer.abort(); });
@@ -410,9 +415,8 @@ QPrinter& ReportPreviewWindow::printer()
 {
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    m_printer->setFullPage(true);
     if (pageCount() > 0)
-        m_printer->setPageLayout(m_report->pageLayout(m_view->currentPage()));
+        preparePrinter(*m_printer, PageStream(*m_report).sheet(m_view->currentPage()), m_documentName);
     return *m_printer;
 }
 
@@ -430,17 +434,23 @@ void ReportPreviewWindow::print()
 
 void ReportPreviewWindow::pageSetup()
 {
-    QPrinter& p = printer();
-    QPageSetupDialog dialog(&p, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (pageCount() == 0)
         return;
-    applyPageLayout(p.pageLayout());
+    PageSetupDialog dialog(m_report->pageLayout(m_view->currentPage()), this);
+    if (dialog.exec() != QDialog::Accepted || !dialog.isChanged())
+        return;
+    applyPageLayout(dialog.pageLayout());
 }
 
 void ReportPreviewWindow::applyPageLayout(const QPageLayout& layout)
 {
-    m_report->setPageLayout(layout);
-    m_view->reload();
+    // A copy of the pages: the report shares its own with the next preview built on top of them.
+    const int current = m_view->currentPage();
+    auto pages = std::make_shared<PreparedReport>(*m_report);
+    pages->setPageLayout(layout);
+    m_report = std::move(pages);
+    m_view->setReport(m_report);
+    m_view->setCurrentPage(current);
     updateControls();
     startCheck();
 }

@@ -47,7 +47,9 @@ public:
     bool exportToPdf(const QString& path, int from = 1, int to = 0);
     // Honours the printer's page range (all, from-to, current page).
     bool printTo(QPrinter& printer);
+    // For this window only: the report's own pages keep their paper for the next preview.
     void applyPageLayout(const QPageLayout& layout);
+    QString documentName() const { return m_documentName; }
 
     // The line above the pages naming what would not print whole; empty when all is well. The pages
     // are checked in the background; finishCheck reads the rest at once.
@@ -84,6 +86,7 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QLineEdit* m_findEdit = nullptr;
     QString m_lastFind;
+    QString m_documentName;
     std::unique_ptr<QPrinter> m_printer;
     QLabel* m_warning = nullptr;
     std::unique_ptr<ReportCheck> m_check;

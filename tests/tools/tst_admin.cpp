@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(r.code, 0);
         const QString info = tool("pdfinfo", { out });
         QVERIFY2(info.contains(QRegularExpression("Pages:\\s+2\\n")), qPrintable(info));
-        QVERIFY2(info.contains("567 x 255 pts"), qPrintable(info)); // 200 x 90 mm
+        QVERIFY2(info.contains("566.93 x 255.12 pts"), qPrintable(info)); // 200 x 90 mm exactly
         const QString page1 = tool("pdftotext", { "-f", "1", "-l", "1", "-layout", out, "-" });
         for (const QString& text : { "张三", "财务部", "2026", "姓名", "实发工资", "5000" })
             QVERIFY2(page1.contains(text), qPrintable(page1));

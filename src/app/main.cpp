@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "db/Database.h"
 #include "forms/LoginDialog.h"
+#include "widgets/MessageBox.h"
 #include "widgets/QtTranslations.h"
 #include "widgets/ReportPreviewWindow.h"
 
@@ -14,6 +15,11 @@ int main(int argc, char** argv)
     installFontSubstitutions();
     ReportPreviewWindow::install();
     Application::setFont(QFont(QStringLiteral("宋体"), 9));
+
+    // Slips drawn in another face print, but their text may not copy or search right: say so at once.
+    const QString fontWarning = Fonts::missingChineseFaceWarning();
+    if (!fontWarning.isEmpty())
+        MessageBox::plain(nullptr, fontWarning);
 
     Database database;
     LoginDialog loginDialog;

@@ -77,7 +77,8 @@ void AtomicFile::open()
     m_file = std::make_unique<QSaveFile>(m_path);
     if (!m_file->open(QIODevice::WriteOnly))
         fail(m_file->errorString());
-    m_file->setPermissions(m_permissions);
+    if (m_setPermissions)
+        m_file->setPermissions(m_permissions);
     m_device = std::make_unique<CheckedDevice>(*m_file);
 }
 

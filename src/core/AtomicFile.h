@@ -16,7 +16,12 @@ public:
     explicit AtomicFile(const QString& path);
     ~AtomicFile(); // drops everything unless committed
 
-    void setPermissions(QFileDevice::Permissions permissions) { m_permissions = permissions; }
+    // Without this a new file gets the usual permissions and a replaced one keeps its own.
+    void setPermissions(QFileDevice::Permissions permissions)
+    {
+        m_permissions = permissions;
+        m_setPermissions = true;
+    }
 
     // Each raises AppError "无法写入文件“…”：reason".
     void open();
@@ -37,6 +42,7 @@ private:
 
     QString m_path;
     QFileDevice::Permissions m_permissions;
+    bool m_setPermissions = false;
     std::unique_ptr<QSaveFile> m_file;
     std::unique_ptr<CheckedDevice> m_device;
     bool m_committed = false;

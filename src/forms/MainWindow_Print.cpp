@@ -45,6 +45,9 @@ void MainWindow::onPrintPreviewClicked()
         return itemDefinitions->recordCount();
     };
     buildSlipReport(*slipReport, slipDataSet, s, items);
+    // Names the print job and the exported file's title.
+    slipReport->previewOptions().documentName
+        = QStringLiteral("工资条 %1 %2年%3月").arg(accountSetCombo->text(), s.year, s.month);
     slipReport->showReport(true);
 }
 

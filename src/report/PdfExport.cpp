@@ -1,18 +1,11 @@
 #include "report/PdfExport.h"
 
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "report/PdfPaperFilter.h"
 
 #include <QCoreApplication>
 #include <QPdfWriter>
-#include <QSaveFile>
-
-namespace {
-AppError writeError(const QString& path, const QString& reason)
-{
-    return AppError(QStringLiteral("无法写入文件“%1”：%2").arg(path, reason));
-}
-} // namespace
 
 PdfExport::PdfExport(const PreparedReport& report)
     : m_stream(report)
@@ -21,12 +14,11 @@ PdfExport::PdfExport(const PreparedReport& report)
 
 bool PdfExport::exportTo(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(path, file.errorString());
+    AtomicFile file(path);
+    file.open();
     const int first = m_stream.firstPage();
     const int last = m_stream.lastPage();
-    PdfPaperFilter filter(&file, [this, first, last](int page) {
+    PdfPaperFilter filter(file.device(), [this, first, last](int page) {
         return first + page <= last ? PdfPaperFilter::exactPoints(m_stream.sheet(first + page)) : QSizeF();
     });
     filter.open(QIODevice::WriteOnly);
@@ -41,17 +33,15 @@ bool PdfExport::exportTo(const QString& path)
         done = m_stream.run(writer);
     }
     filter.close();
-    // Qt 6.4's commit() does not report a failed final flush: ask for it first.
-    if (filter.failed() || (done && !file.flush())) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        throw writeError(path, reason);
-    }
-    if (!done) {
-        file.cancelWriting();
+    if (!done && !filter.failed()) {
+        file.cancel();
         return false;
     }
-    if (!file.commit())
-        throw writeError(path, file.errorString());
+    if (filter.failed() && !file.failed()) {
+        file.cancel();
+        throw AppError(QStringLiteral("无法写入文件“%1”：%2").arg(path, filter.errorString()));
+    }
+    // A refused write fails the commit with its reason; the earlier file stays as it was.
+    file.commit();
     return true;
 }

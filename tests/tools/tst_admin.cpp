@@ -161,6 +161,41 @@ private slots:
         QVERIFY(tool("pdftotext", { "-f", "2", "-l", "2", out, "-" }).contains(QStringLiteral("李四")));
     }
 
+    // A disk that fills up mid-export: the earlier PDF stays as it was and the failure is said, exit 2.
+    void slipsKeepTheOldFileWhenTheDiskFills()
+    {
+        TempDatabase db;
+        db.addUser("clerk", "c", "1", "p");
+        db.exec("insert into SalaryZhangTao(ZhangTaoName, UserID) values('S', 1)");
+        db.exec("insert into Paystrip_Order(ColOrder, ColWidth, ColName, ColCaption, ZhangTaoID) values "
+                "(0, 70, 'item1', '姓名', 1)");
+        db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                "insert into paystrip_main(item1, ZhangTaoID) select '职工' || i, 1 from n");
+        const QString out = db.folder() + "slips.pdf";
+        const QByteArray earlier("%PDF-1.4 the earlier file\n");
+        {
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(earlier);
+        }
+        // A file-size limit makes a write fail part-way, as a full disk does (the signal it sends is ignored,
+        // so the write itself reports the failure).
+        QProcess p;
+        p.start("bash",
+                { "-c", "trap '' XFSZ; ulimit -f 200; exec \"$0\" \"$@\"", qEnvironmentVariable("PAYSLIP_ADMIN"),
+                  "slips", db.path(), "--user", "clerk", "--set", "S", "--out", out });
+        p.waitForFinished(120000);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QCOMPARE(p.exitCode(), 2);
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY2(err.contains(QStringLiteral("无法写入文件")), qPrintable(err));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), earlier);
+        QCOMPARE(QDir(db.folder()).entryList({ "*.pdf*", ".*pdf*" }, QDir::Files | QDir::Hidden),
+                 QStringList{ "slips.pdf" });
+    }
+
     // The password can come from standard input, out of sight of the process list.
     void passwordFromStandardInput()
     {

@@ -263,7 +263,7 @@ namespace {
             warn(check.missingCharactersMessage());
 
         PdfExport pdf(*report.preparedPages());
-        pdf.setTitle(setName);
+        pdf.setTitle(QStringLiteral("工资条 %1 %2年%3月").arg(setName).arg(year).arg(month));
         pdf.exportTo(out);
         std::printf("%d slips written to %s\n", report.preparedPages()->pageCount(), out.toLocal8Bit().constData());
         return 0;

@@ -27,7 +27,7 @@ int load(const QString& employeeId, const std::function<void(Setting, double)>& 
     return int(q.fieldFloat("PrintAreaType"));
 }
 
-void save(const QString& employeeId, const Values& v)
+void save(const QString& employeeId, const Values& v, const SlipStyle& style)
 {
     Query q;
     q.setConnectionString(Session::connectionString);
@@ -50,7 +50,46 @@ void save(const QString& employeeId, const Values& v)
     q.setParam("PaperHeight", v.paperHeight);
     q.setParam("userid", employeeId);
     q.exec();
+    q.setSQL(Sql::DeleteSlipStyle);
+    q.setParam("userid", employeeId);
+    q.exec();
+    q.setSQL(Sql::InsertSlipStyle);
+    q.setParam("userid", employeeId);
+    q.setParam("PaperStyle", style.paper == SlipStyle::Paper::A4Sheets ? 1 : 0);
+    q.setParam("ShowTitle", style.title ? 1 : 0);
+    q.setParam("TitleText", style.titleText);
+    q.setParam("ShowLabels", style.labels ? 1 : 0);
+    q.setParam("HideZero", style.hideZero ? 1 : 0);
+    q.setParam("AlignAmounts", style.alignAmounts ? 1 : 0);
+    q.setParam("Emphasis", style.emphasis ? 1 : 0);
+    q.setParam("EmphasisCaption", style.emphasisCaption);
+    q.exec();
     transaction.commit();
+}
+
+SlipStyle loadStyle(const QString& employeeId)
+{
+    SlipStyle style;
+    Query q;
+    q.setConnectionString(Session::connectionString);
+    q.setSQL(Sql::SlipStyleTableExists);
+    q.open();
+    if (q.fieldInt("Found") == 0)
+        return style;
+    q.setSQL(Sql::SelectSlipStyle);
+    q.setParam("userid", employeeId);
+    q.open();
+    if (q.recordCount() == 0)
+        return style;
+    style.paper = q.fieldInt("PaperStyle") == 1 ? SlipStyle::Paper::A4Sheets : SlipStyle::Paper::Continuous;
+    style.title = q.fieldInt("ShowTitle") != 0;
+    style.titleText = q.fieldText("TitleText");
+    style.labels = q.fieldInt("ShowLabels") != 0;
+    style.hideZero = q.fieldInt("HideZero") != 0;
+    style.alignAmounts = q.fieldInt("AlignAmounts") != 0;
+    style.emphasis = q.fieldInt("Emphasis") != 0;
+    style.emphasisCaption = q.fieldText("EmphasisCaption");
+    return style;
 }
 
 } // namespace PrintSettingsStore

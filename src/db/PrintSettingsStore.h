@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/SlipStyle.h"
+
 #include <QString>
 #include <functional>
 
@@ -40,7 +42,10 @@ struct Values
     QString paperHeight;
 };
 
-// Replaces the user's row in one transaction: a failed insert keeps the stored settings.
-void save(const QString& employeeId, const Values& values);
+// Replaces the user's rows in one transaction: a failed insert keeps the stored settings.
+void save(const QString& employeeId, const Values& values, const SlipStyle& style);
+
+// The user's slip style; the plain slip when none is stored (or the file predates styles).
+SlipStyle loadStyle(const QString& employeeId);
 
 } // namespace PrintSettingsStore

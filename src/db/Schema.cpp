@@ -1,13 +1,14 @@
 #include "db/Schema.h"
 
 #include "core/Errors.h"
+#include "db/Query.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryFile>
 
 namespace Schema {
 
@@ -20,6 +21,44 @@ namespace {
         return cols.join(QStringLiteral(", "));
     }
 } // namespace
+
+QVector<QStringList> migrations()
+{
+    return {
+        // 1: slip styles, one row a user beside the layout settings.
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS Paystrip_SlipStyle (userid INTEGER, PaperStyle INTEGER, "
+                         "ShowTitle INTEGER, TitleText TEXT, ShowLabels INTEGER, HideZero INTEGER, "
+                         "AlignAmounts INTEGER, Emphasis INTEGER, EmphasisCaption TEXT)") },
+    };
+}
+
+int currentVersion()
+{
+    return int(migrations().size());
+}
+
+void upgrade(const QString& connectionString)
+{
+    Query q;
+    q.setConnectionString(connectionString);
+    q.setSQL(QStringLiteral("PRAGMA user_version"));
+    q.open();
+    const int version = q.value(0, 0).toInt();
+    q.close();
+    const QVector<QStringList> steps = migrations();
+    if (version >= steps.size())
+        return;
+    Transaction transaction(q);
+    for (int v = version; v < steps.size(); ++v) {
+        for (const QString& statement : steps[v]) {
+            q.setSQL(statement);
+            q.exec();
+        }
+    }
+    q.setSQL(QStringLiteral("PRAGMA user_version=%1").arg(steps.size()));
+    q.exec();
+    transaction.commit();
+}
 
 QStringList createStatements()
 {
@@ -80,6 +119,15 @@ void createDatabase(const QString& path)
                     break;
                 }
             }
+            // The upgrades a program applies to an older file make a new one current.
+            for (const QStringList& step : migrations()) {
+                for (const QString& statement : step) {
+                    if (failure.isEmpty() && !q.exec(statement))
+                        failure = q.lastError().databaseText();
+                }
+            }
+            if (failure.isEmpty() && !q.exec(QStringLiteral("PRAGMA user_version=%1").arg(currentVersion())))
+                failure = q.lastError().databaseText();
             if (failure.isEmpty() && !db.commit())
                 failure = db.lastError().databaseText();
             if (failure.isEmpty() && !q.exec(QStringLiteral("PRAGMA journal_mode=WAL")))

@@ -36,4 +36,13 @@ inline constexpr const char* InsertPrintSettings
       "PrintArea,PrintAreaType,PrintFontSize,PrintLeft,PrintCol,PrintHeight,PaperWidth,PaperHeight,userid) "
       " values(:PrintWidth, :PrintName, :PrintYear, :PrintMonth, "
       ":PrintArea,:PrintAreaType,:PrintFontSize,:PrintLeft,:PrintCol,:PrintHeight,:PaperWidth,:PaperHeight,:userid)";
+
+inline constexpr const char* SlipStyleTableExists
+    = "select count(*) as Found from sqlite_master where type='table' and name='Paystrip_SlipStyle'";
+inline constexpr const char* SelectSlipStyle = "select * from Paystrip_SlipStyle where userid=:userid";
+inline constexpr const char* DeleteSlipStyle = "delete from Paystrip_SlipStyle where userid=:userid";
+inline constexpr const char* InsertSlipStyle
+    = "insert into Paystrip_SlipStyle(userid, PaperStyle, ShowTitle, TitleText, ShowLabels, HideZero, AlignAmounts, "
+      "Emphasis, EmphasisCaption) values(:userid, :PaperStyle, :ShowTitle, :TitleText, :ShowLabels, :HideZero, "
+      ":AlignAmounts, :Emphasis, :EmphasisCaption)";
 } // namespace Sql

@@ -7,6 +7,7 @@
 #include "db/Database.h"
 #include "db/DatabaseFile.h"
 #include "db/Query.h"
+#include "db/Schema.h"
 #include "db/Statements.h"
 #include "forms/LoginArtwork.h"
 #include "forms/MainWindow.h"
@@ -198,6 +199,10 @@ void LoginDialog::onLoginClicked()
         MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！\n") + problem);
         return;
     }
+    // A file from an earlier version gains what this one stores (slip styles); one that may not be
+    // written is read as it is.
+    if (DatabaseFile::writableInPlace(database))
+        Schema::upgrade(Session::connectionString);
     const QString userId = Strings::trim(m_userId->text());
     if (userId.isEmpty() && Strings::trim(m_password->text()).isEmpty()) {
         MessageBox::plain(this, QStringLiteral("请输入完整的用户名和密码！"));

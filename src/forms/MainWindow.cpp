@@ -17,6 +17,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
@@ -366,10 +368,46 @@ QWidget* MainWindow::buildSettingsPage()
     paper->addWidget(fieldLabel(QStringLiteral("数据Top偏移"), p), 1, 2);
     paper->addWidget(tableTopEdit, 1, 3);
 
+    // Styles beyond the design's slip; all off, the plain slip on continuous paper, until chosen.
+    const auto check = [p](const char* name, const QString& caption) {
+        auto* box = named<QCheckBox>(QLatin1String(name), p);
+        box->setText(caption);
+        box->setFont(yaHei(12));
+        return box;
+    };
+    paperStyleCombo = named<QComboBox>(QStringLiteral("paperStyleCombo"), p);
+    paperStyleCombo->addItems({ QStringLiteral("连续纸"), QStringLiteral("A4 多张") });
+    paperStyleCombo->setFont(yaHei(12));
+    titleCheck = check("titleCheck", QStringLiteral("标题"));
+    titleEdit = named<QLineEdit>(QStringLiteral("titleEdit"), p);
+    titleEdit->setPlaceholderText(QStringLiteral("帐套名称"));
+    titleEdit->setFixedWidth(130);
+    labelsCheck = check("labelsCheck", QStringLiteral("字段标签"));
+    hideZeroCheck = check("hideZeroCheck", QStringLiteral("隐藏零值项目"));
+    alignAmountsCheck = check("alignAmountsCheck", QStringLiteral("金额右对齐"));
+    emphasisCheck = check("emphasisCheck", QStringLiteral("突出显示"));
+    emphasisCombo = named<QComboBox>(QStringLiteral("emphasisCombo"), p);
+    emphasisCombo->setEditable(true);
+    emphasisCombo->setMinimumWidth(110);
+    auto* styles = new QGridLayout;
+    auto* paperLabel = new QLabel(QStringLiteral("纸张样式"), p);
+    paperLabel->setFont(yaHei(12));
+    styles->addWidget(paperLabel, 0, 0);
+    styles->addWidget(paperStyleCombo, 0, 1);
+    styles->addWidget(titleCheck, 0, 2);
+    styles->addWidget(titleEdit, 0, 3);
+    styles->addWidget(labelsCheck, 0, 4);
+    styles->addWidget(hideZeroCheck, 1, 0, 1, 2);
+    styles->addWidget(alignAmountsCheck, 1, 2);
+    styles->addWidget(emphasisCheck, 1, 3);
+    styles->addWidget(emphasisCombo, 1, 4);
+
     QHBoxLayout* row = groupRow(p);
     row->addLayout(boxes);
     row->addWidget(Ribbon::divider(p));
     row->addLayout(paper);
+    row->addWidget(Ribbon::divider(p));
+    row->addLayout(styles);
     row->addWidget(saveSettingsButton);
     row->addStretch(1);
     return page;

@@ -4,6 +4,9 @@
 #include <functional>
 
 class ClockPane;
+class QCheckBox;
+class QComboBox;
+struct SlipStyle;
 class NumericEdit;
 class QAction;
 class QDialog;
@@ -86,6 +89,14 @@ public:
     NumericEdit* headerTopEdit;
     NumericEdit* tableTopEdit;
     QPushButton* saveSettingsButton;
+    QComboBox* paperStyleCombo;
+    QCheckBox* titleCheck;
+    QLineEdit* titleEdit;
+    QCheckBox* labelsCheck;
+    QCheckBox* hideZeroCheck;
+    QCheckBox* alignAmountsCheck;
+    QCheckBox* emphasisCheck;
+    QComboBox* emphasisCombo;
 
     // The grid sheets, switched from the ribbon only.
     QTabWidget* gridSheets;
@@ -141,6 +152,11 @@ public:
     void onDepartmentByColumnClicked();
     void onDepartmentByNameClicked();
     void loadPrintSettings();
+    // The slip style the controls of "高级设置" show.
+    SlipStyle slipStyle() const;
+    void showSlipStyle(const SlipStyle& style);
+    // The shown set's captions to pick the emphasised item from; the first "实发" one by default.
+    void offerEmphasisCaptions();
 
     // Printing.
     void onPrintPreviewClicked();

@@ -118,6 +118,7 @@ void MainWindow::buildSalaryColumns()
     for (const AccountSets::Column& c : columns)
         salaryGrid->addColumn(c.fieldName, columnWidthFor(c), c.caption);
     applyGridStyle(this, 30, 30, true);
+    offerEmphasisCaptions();
 }
 
 QString MainWindow::shownSalarySet() const

@@ -34,6 +34,8 @@ void MainWindow::onPrintPreviewClicked()
     s.nameColumn = nameColumnSpin->text();
     s.year = yearSpin->text();
     s.month = monthSpin->text();
+    s.style = slipStyle();
+    s.setName = accountSetCombo->text();
 
     SlipItems items;
     for (int i = 0; i < salaryGrid->columnCount(); ++i) {

@@ -7,6 +7,10 @@
 #include "widgets/NumericEdit.h"
 #include "widgets/SkinSpinEdit.h"
 
+#include "widgets/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -41,6 +45,52 @@ void MainWindow::loadPrintSettings()
         departmentByColumnRadio->setChecked(true);
     else if (mode == 2)
         departmentByNameRadio->setChecked(true);
+    showSlipStyle(PrintSettingsStore::loadStyle(Session::user.employeeId));
+}
+
+SlipStyle MainWindow::slipStyle() const
+{
+    SlipStyle style;
+    style.paper = paperStyleCombo->currentIndex() == 1 ? SlipStyle::Paper::A4Sheets : SlipStyle::Paper::Continuous;
+    style.title = titleCheck->isChecked();
+    style.titleText = titleEdit->text().trimmed();
+    style.labels = labelsCheck->isChecked();
+    style.hideZero = hideZeroCheck->isChecked();
+    style.alignAmounts = alignAmountsCheck->isChecked();
+    style.emphasis = emphasisCheck->isChecked();
+    style.emphasisCaption = emphasisCombo->currentText().trimmed();
+    return style;
+}
+
+void MainWindow::showSlipStyle(const SlipStyle& style)
+{
+    paperStyleCombo->setCurrentIndex(style.paper == SlipStyle::Paper::A4Sheets ? 1 : 0);
+    titleCheck->setChecked(style.title);
+    titleEdit->setText(style.titleText);
+    labelsCheck->setChecked(style.labels);
+    hideZeroCheck->setChecked(style.hideZero);
+    alignAmountsCheck->setChecked(style.alignAmounts);
+    emphasisCheck->setChecked(style.emphasis);
+    if (!style.emphasisCaption.isEmpty())
+        emphasisCombo->setCurrentText(style.emphasisCaption);
+}
+
+void MainWindow::offerEmphasisCaptions()
+{
+    const QString chosen = emphasisCombo->currentText();
+    QStringList captions;
+    for (int i = 0; i < salaryGrid->columnCount(); ++i)
+        captions << salaryGrid->column(i).title;
+    emphasisCombo->clear();
+    emphasisCombo->addItems(captions);
+    QString pick = chosen;
+    if (pick.isEmpty() || !captions.contains(pick)) {
+        pick.clear();
+        for (const QString& c : captions)
+            if (pick.isEmpty() && c.contains(QStringLiteral("实发")))
+                pick = c;
+    }
+    emphasisCombo->setCurrentText(pick.isEmpty() && !captions.isEmpty() ? chosen : pick);
 }
 
 void MainWindow::onSaveSettingsClicked()
@@ -62,7 +112,7 @@ void MainWindow::onSaveSettingsClicked()
     // The number itself, not its display: "1,000" would be stored as text and could not be read back.
     v.paperWidth = QString::number(qint64(paperWidthEdit->value()));
     v.paperHeight = QString::number(qint64(paperHeightEdit->value()));
-    PrintSettingsStore::save(Session::user.employeeId, v);
+    PrintSettingsStore::save(Session::user.employeeId, v, slipStyle());
     MessageBox::information(this, QStringLiteral("保存成功！"));
 }
 

@@ -13,3 +13,10 @@ QList<MemoView*> MasterDataBand::memos() const
 {
     return objectsOfType<MemoView>();
 }
+
+void MasterDataBand::setStacking(int recordsPerPage, double pitch, bool cutLines)
+{
+    m_recordsPerPage = qMax(1, recordsPerPage);
+    m_recordPitch = pitch;
+    m_cutLines = cutLines;
+}

@@ -74,8 +74,23 @@ struct MemoProperties
     double LongTextDrop = 0;
     // What the box shows, named for the clerk in warnings ("实发工资", "姓名").
     QString Description;
+    // Printed before the field's or the box's own text ("部门：").
+    QString Prefix;
+    // A text that reads as a number is right-aligned; any other keeps HorzAlign.
+    bool AlignNumbersRight = false;
+    // Ground inside the frame; invalid: none.
+    QColor Fill;
+    // The boxes of one item share its number: the band places items one after the other in its slots,
+    // closing up over hidden ones.
+    int FlowItem = -1;
+    // A value box whose text is empty or a zero amount takes its whole item off that record's page.
+    bool HideWhenZero = false;
 
     bool isBound() const { return DataSet && !DataField.isEmpty(); }
     // A bound box shows its field's text in the record; any other box its fixed text.
-    QString textFor(int record) const { return isBound() ? DataSet->text(record, DataField) : Memo; }
+    QString textFor(int record) const
+    {
+        const QString text = isBound() ? DataSet->text(record, DataField) : Memo;
+        return Prefix.isEmpty() ? text : Prefix + text;
+    }
 };

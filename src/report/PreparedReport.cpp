@@ -11,14 +11,16 @@ PreparedReport::PageRef PreparedReport::page(int index) const
     // The last template starting at or before the index: an empty one shares its start with the next.
     auto it = std::upper_bound(m_firstPage.begin(), m_firstPage.end(), index);
     const int t = int(it - m_firstPage.begin()) - 1;
-    return { &m_templates[t], index - m_firstPage[t] };
+    const PageTemplate& page = m_templates[t];
+    const int first = (index - m_firstPage[t]) * page.recordsPerPage;
+    return { &page, first, qMin(page.recordsPerPage, page.recordCount - first) };
 }
 
 void PreparedReport::append(const PageTemplate& t)
 {
     m_templates.push_back(t);
     m_firstPage.push_back(m_pageCount);
-    m_pageCount += t.recordCount;
+    m_pageCount += t.pageCount();
 }
 
 void PreparedReport::setPageLayout(const QPageLayout& layout)

@@ -12,7 +12,8 @@ public:
     struct PageRef
     {
         const PageTemplate* page;
-        int record;
+        int record; // the first record on the page
+        int records = 1; // how many records the page holds
     };
 
     int pageCount() const { return m_pageCount; }

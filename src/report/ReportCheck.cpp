@@ -31,16 +31,33 @@ ReportCheck::~ReportCheck() = default;
 void ReportCheck::checkLayout()
 {
     for (const PageTemplate& page : m_report.templates()) {
+        // Each slip keeps to its band, and the bands of a sheet keep to the paper.
         const QRectF paper(QPointF(0, 0), page.paperSize());
         const QPointF origin = page.contentOrigin();
+        const QSizeF stack(page.bandSize.width(),
+                           page.bandSize.height() + (page.recordsPerPage - 1) * page.recordPitch);
+        const bool bandOnPaper = inside(QRectF(origin, stack), paper);
+        // Items that close up over hidden ones land where each record puts them: checked page by page.
+        const bool flowing = page.hidesItems();
         for (const MemoTemplate& memo : page.memos) {
-            const QRectF r = memo.rect.translated(origin);
-            const bool inside = r.left() >= paper.left() - Tolerance && r.top() >= paper.top() - Tolerance
-                && r.right() <= paper.right() + Tolerance && r.bottom() <= paper.bottom() + Tolerance;
-            if (!inside && !m_offPaper.contains(describe(memo)))
-                m_offPaper << describe(memo);
+            if (flowing && memo.properties.FlowItem >= 0)
+                continue;
+            if (!bandOnPaper || !inside(memo.rect, QRectF(QPointF(0, 0), page.bandSize)))
+                noteOffPaper(memo);
         }
     }
+}
+
+bool ReportCheck::inside(const QRectF& r, const QRectF& area)
+{
+    return r.left() >= area.left() - Tolerance && r.top() >= area.top() - Tolerance
+        && r.right() <= area.right() + Tolerance && r.bottom() <= area.bottom() + Tolerance;
+}
+
+void ReportCheck::noteOffPaper(const MemoTemplate& memo)
+{
+    if (!m_offPaper.contains(describe(memo)))
+        m_offPaper << describe(memo);
 }
 
 bool ReportCheck::checkMorePages(int count)
@@ -48,17 +65,26 @@ bool ReportCheck::checkMorePages(int count)
     const int end = qMin(m_pageCount, m_nextPage + qMax(count, 0));
     for (; m_nextPage < end; ++m_nextPage) {
         const PreparedReport::PageRef ref = m_report.page(m_nextPage);
-        const bool firstOfTemplate = ref.record == 0;
-        for (const MemoTemplate& memo : ref.page->memos) {
-            // Only boxes that fit their texts promise to print them whole. A fixed text reads the same on
-            // every page of its band.
-            if (!memo.properties.ShrinkToFit || (!memo.properties.isBound() && !firstOfTemplate))
-                continue;
-            const QString text = memo.properties.textFor(ref.record);
-            if (text.isEmpty())
-                continue;
-            noteCharacters(text);
-            checkText(memo, text, m_nextPage);
+        const PageTemplate& page = *ref.page;
+        const bool flowing = page.hidesItems();
+        for (int i = 0; i < ref.records; ++i) {
+            const int record = ref.record + i;
+            for (const PlacedMemo& placed : page.placedMemos(record)) {
+                const MemoProperties& p = placed.memo->properties;
+                if (!p.ShrinkToFit)
+                    continue;
+                if (flowing && p.FlowItem >= 0 && !inside(placed.rect, QRectF(QPointF(0, 0), page.bandSize)))
+                    noteOffPaper(*placed.memo);
+                // Only boxes that fit their texts promise to print them whole. A fixed text reads the same
+                // for every record of its band.
+                if (!p.isBound() && record != 0)
+                    continue;
+                const QString text = p.textFor(record);
+                if (text.isEmpty())
+                    continue;
+                noteCharacters(text);
+                checkText(*placed.memo, text, m_nextPage);
+            }
         }
     }
     return !finished();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,8 @@ private:
         }
     };
     void checkLayout();
+    static bool inside(const QRectF& r, const QRectF& area);
+    void noteOffPaper(const MemoTemplate& memo);
     void checkText(const MemoTemplate& memo, const QString& text, int page);
     void noteCharacters(const QString& text);
 

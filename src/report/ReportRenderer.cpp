@@ -41,27 +41,44 @@ ReportRenderer::ReportRenderer(const PreparedReport& report)
 void ReportRenderer::drawPage(QPainter& painter, int index, qreal scale)
 {
     const PreparedReport::PageRef ref = m_report.page(index);
+    const PageTemplate& page = *ref.page;
     painter.save();
     painter.scale(scale, scale);
-    painter.translate(ref.page->contentOrigin());
-    for (const MemoTemplate& memo : ref.page->memos)
-        drawMemo(painter, memo, memo.properties.textFor(ref.record));
+    painter.translate(page.contentOrigin());
+    for (int i = 0; i < ref.records; ++i) {
+        const int record = ref.record + i;
+        painter.save();
+        painter.translate(0, i * page.recordPitch);
+        for (const PlacedMemo& placed : page.placedMemos(record))
+            drawMemo(painter, *placed.memo, placed.rect, placed.memo->properties.textFor(record));
+        painter.restore();
+        // Where to cut: halfway between this slip and the next, across the whole sheet.
+        if (page.cutLines && i + 1 < ref.records) {
+            const double y = i * page.recordPitch + (page.bandSize.height() + page.recordPitch) / 2;
+            QPen pen(Qt::darkGray, 1, Qt::DashLine);
+            painter.setPen(pen);
+            painter.drawLine(QPointF(-page.contentOrigin().x(), y),
+                             QPointF(page.paperSize().width() - page.contentOrigin().x(), y));
+        }
+    }
     painter.restore();
 }
 
-void ReportRenderer::drawMemo(QPainter& painter, const MemoTemplate& memo, const QString& text)
+void ReportRenderer::drawMemo(QPainter& painter, const MemoTemplate& memo, const QRectF& rect, const QString& text)
 {
     const MemoProperties& p = memo.properties;
+    if (p.Fill.isValid())
+        painter.fillRect(rect, p.Fill);
     if (!m_highlight.isEmpty() && text.contains(m_highlight, Qt::CaseInsensitive))
-        painter.fillRect(memo.rect, QColor(255, 230, 80));
+        painter.fillRect(rect, QColor(255, 230, 80));
     if (!text.isEmpty()) {
-        const QRectF inner = memo.rect.adjusted(p.GapX, p.GapY, -p.GapX, -p.GapY);
+        const QRectF inner = rect.adjusted(p.GapX, p.GapY, -p.GapX, -p.GapY);
         const TextFit fit = TextFitter::fit(p, inner.size(), text);
         painter.setFont(font(p.Font, fit.pointSize, painter.device()->logicalDpiY()));
         painter.setPen(p.Font.Color);
         painter.drawText(inner, fit.flags, text);
     }
-    drawFrame(painter, memo.rect, p.Frame);
+    drawFrame(painter, rect, p.Frame);
 }
 
 const QFont& ReportRenderer::font(const ReportFont& f, double pointSize, int deviceDpi)

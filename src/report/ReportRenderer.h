@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -24,7 +25,7 @@ public:
     void drawPage(QPainter& painter, int index, qreal scale);
 
 private:
-    void drawMemo(QPainter& painter, const MemoTemplate& memo, const QString& text);
+    void drawMemo(QPainter& painter, const MemoTemplate& memo, const QRectF& rect, const QString& text);
     const QFont& font(const ReportFont& font, double pointSize, int deviceDpi);
 
     struct FontKey

@@ -16,18 +16,21 @@ int ReportSearch::find(const QString& text, int from, bool forward, Qt::CaseSens
     for (int t = forward ? 0 : n - 1; t >= 0 && t < n; t += step) {
         const PageTemplate& page = m_report.templates()[t];
         const int first = m_report.firstPageOf(t);
-        const int last = first + page.recordCount - 1;
-        if (page.recordCount == 0 || (forward && last < from) || (!forward && first > from))
+        const int last = first + page.pageCount() - 1;
+        if (page.pageCount() == 0 || (forward && last < from) || (!forward && first > from))
             continue;
         const int start = forward ? qMax(from, first) : qMin(from, last);
         // A fixed text is on every page of its band: the first page looked at is a hit.
         for (const MemoTemplate& memo : page.memos)
-            if (!memo.properties.isBound() && memo.properties.Memo.contains(text, cs))
+            if (!memo.properties.isBound() && memo.properties.textFor(0).contains(text, cs))
                 return start;
         for (int p = start; p >= first && p <= last; p += step) {
-            for (const MemoTemplate& memo : page.memos)
-                if (memo.properties.isBound() && memo.properties.textFor(p - first).contains(text, cs))
-                    return p;
+            const int firstRecord = (p - first) * page.recordsPerPage;
+            const int lastRecord = qMin(firstRecord + page.recordsPerPage, page.recordCount);
+            for (int record = firstRecord; record < lastRecord; ++record)
+                for (const MemoTemplate& memo : page.memos)
+                    if (memo.properties.isBound() && memo.properties.textFor(record).contains(text, cs))
+                        return p;
         }
     }
     return -1;

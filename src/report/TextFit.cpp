@@ -1,6 +1,7 @@
 #include "report/TextFit.h"
 
 #include "core/Gbk.h"
+#include "core/NumberFormat.h"
 #include "report/ReportUnits.h"
 
 #include <QFontMetricsF>
@@ -96,7 +97,9 @@ QSizeF measure(const QFont& font, const QSizeF& inner, int flags, const QString&
 
 TextFit fit(const MemoProperties& p, const QSizeF& inner, const QString& text)
 {
-    const int align = alignmentFlags(p);
+    int align = alignmentFlags(p);
+    if (p.AlignNumbersRight && readsAsNumber(text.mid(p.Prefix.size())))
+        align = (align & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight;
     if (!p.ShrinkToFit) {
         int flags = align;
         if (p.WordWrap)

@@ -73,6 +73,7 @@ SlipSettings storedSlipSettings(const QString& employeeId, int year, int month)
     s.nameColumn = spinText(name, Name);
     s.year = QString::number(year);
     s.month = QString::number(month);
+    s.style = PrintSettingsStore::loadStyle(employeeId);
     return s;
 }
 

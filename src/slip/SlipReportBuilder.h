@@ -1,5 +1,7 @@
 #pragma once
 
+#include "db/SlipStyle.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -26,6 +28,8 @@ struct SlipSettings
     QString nameColumn;
     QString year;
     QString month;
+    SlipStyle style;
+    QString setName; // the title's text when the style gives none
 };
 
 // The items of the shown account set, as the salary grid lays them out.

@@ -60,11 +60,12 @@ void ReportPreviewView::relayout()
     if (m_report) {
         const auto& templates = m_report->templates();
         for (int t = 0; t < int(templates.size()); ++t) {
-            if (templates[t].recordCount == 0)
+            const int pages = templates[t].pageCount();
+            if (pages == 0)
                 continue;
             const QSize size = (templates[t].paperSize() * pixelsPerUnit()).toSize();
-            m_sections.append({ m_report->firstPageOf(t), templates[t].recordCount, top, size });
-            top += qint64(templates[t].recordCount) * (size.height() + Gap);
+            m_sections.append({ m_report->firstPageOf(t), pages, top, size });
+            top += qint64(pages) * (size.height() + Gap);
             m_maxPage = m_maxPage.expandedTo(size);
         }
     }

@@ -44,10 +44,10 @@ private slots:
     {
         TempDatabase db;
         auto v = defaults();
-        PrintSettingsStore::save("5", v);
+        PrintSettingsStore::save("5", v, {});
         v.col = "12";
         v.areaType = 1;
-        PrintSettingsStore::save("5", v);
+        PrintSettingsStore::save("5", v, {});
         QCOMPARE(db.count("Paystrip_LogItem", "userid=5"), 1);
         int mode = -1;
         const auto applied = loadAll("5", &mode);
@@ -72,7 +72,7 @@ private slots:
         TempDatabase db;
         auto v = defaults();
         v.paperWidth = "1,000"; // as a numeric edit displays a thousand
-        PrintSettingsStore::save("5", v);
+        PrintSettingsStore::save("5", v, {});
         QList<QPair<Setting, double>> applied;
         try {
             PrintSettingsStore::load("5", [&](Setting s, double value) { applied << qMakePair(s, value); });
@@ -86,11 +86,11 @@ private slots:
     void failedInsertKeepsTheStoredSettings()
     {
         TempDatabase db;
-        PrintSettingsStore::save("5", defaults());
+        PrintSettingsStore::save("5", defaults(), {});
         db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Paystrip_LogItem BEGIN SELECT RAISE(ABORT, 'full'); END");
         auto v = defaults();
         v.col = "3";
-        QVERIFY_THROWS_EXCEPTION(DbError, PrintSettingsStore::save("5", v));
+        QVERIFY_THROWS_EXCEPTION(DbError, PrintSettingsStore::save("5", v, {}));
         QCOMPARE(db.count("Paystrip_LogItem"), 1);
         QCOMPARE(db.scalar("select PrintCol from Paystrip_LogItem").toInt(), 8);
     }

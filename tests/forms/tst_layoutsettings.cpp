@@ -67,7 +67,7 @@ private slots:
         PrintSettingsStore::Values v;
         v.width = "70", v.year = "2014", v.month = "2", v.area = "3", v.fontSize = "9", v.left = "20";
         v.col = "8", v.height = "20", v.paperWidth = "241", v.paperHeight = "93", v.areaType = mode;
-        PrintSettingsStore::save("17", v);
+        PrintSettingsStore::save("17", v, {});
         MainWindow form;
         QCOMPARE(form.departmentByColumnRadio->isChecked(), byColumn);
         QCOMPARE(form.departmentByNameRadio->isChecked(), byName);

@@ -33,7 +33,9 @@ namespace {
           "[--disabled]\n"
           "  payslip-admin check FILE\n"
           "  payslip-admin digest TEXT\n"
-          "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf [--allow-overflow]\n";
+          "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf [--allow-overflow]\n"
+          "        [--paper-style continuous|a4] [--title TEXT] [--labels] [--hide-zero] [--emphasis CAPTION]\n"
+          "        [--align-amounts]\n";
 
     // Splits "--key value" pairs; flags listed in `flags` take no value.
     QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
@@ -79,6 +81,8 @@ namespace {
         } catch (const DbError& e) {
             throw AppError(QStringLiteral("'%1' is not a salary database (%2)").arg(file, e.text()));
         }
+        if (DatabaseFile::writableInPlace(file))
+            Schema::upgrade(conn);
         return conn;
     }
 
@@ -194,12 +198,39 @@ namespace {
             warn(warning);
     }
 
+    // The options override the user's stored style, one by one.
+    void applyStyleOptions(const QHash<QString, QString>& options, SlipStyle& style)
+    {
+        if (options.contains("paper-style")) {
+            const QString paper = options.value("paper-style");
+            if (paper == QLatin1String("a4"))
+                style.paper = SlipStyle::Paper::A4Sheets;
+            else if (paper == QLatin1String("continuous"))
+                style.paper = SlipStyle::Paper::Continuous;
+            else
+                throw AppError(QStringLiteral("--paper-style takes continuous or a4, not '%1'").arg(paper));
+        }
+        if (options.contains("title")) {
+            style.title = true;
+            style.titleText = options.value("title");
+        }
+        if (options.contains("emphasis")) {
+            style.emphasis = true;
+            style.emphasisCaption = options.value("emphasis");
+        }
+        style.labels |= options.contains("labels");
+        style.hideZero |= options.contains("hide-zero");
+        style.alignAmounts |= options.contains("align-amounts");
+    }
+
     // The same slips the preview shows, from the set's stored rows and the user's stored layout.
     int slips(const QStringList& args)
     {
         if (args.size() < 2)
             throw AppError(QStringLiteral("expected: slips FILE ..."));
-        const auto options = parseOptions(args, 2, { "user", "set", "year", "month", "out" }, { "allow-overflow" });
+        const auto options
+            = parseOptions(args, 2, { "user", "set", "year", "month", "out", "paper-style", "title", "emphasis" },
+                           { "allow-overflow", "labels", "hide-zero", "align-amounts" });
         const QString user = required(options, "user");
         const QString setName = required(options, "set");
         const QString out = required(options, "out");
@@ -248,7 +279,10 @@ namespace {
 
         QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
         Report report;
-        buildSlipReport(report, &data, LayoutControls::storedSlipSettings(employeeId, year, month), items);
+        SlipSettings settings = LayoutControls::storedSlipSettings(employeeId, year, month);
+        settings.setName = setName;
+        applyStyleOptions(options, settings.style);
+        buildSlipReport(report, &data, settings, items);
         report.prepareReport(true);
 
         warnIfNoChineseFace();

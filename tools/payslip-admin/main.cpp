@@ -32,7 +32,8 @@ int main(int argc, char** argv)
     } catch (const AppError& e) {
         // One line: a Chinese sentence and the engine's own text stand side by side.
         QString text = e.text();
-        std::fprintf(stderr, "payslip-admin: %s\n", text.replace(QLatin1Char('\n'), QLatin1Char(' ')).toLocal8Bit().constData());
+        std::fprintf(stderr, "payslip-admin: %s\n",
+                     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).toLocal8Bit().constData());
         return 2;
     }
 }

@@ -7,30 +7,34 @@ bool isLineBreak(QChar c)
     return c == '\n' || c == '\r';
 }
 
-// Reads a quoted cell starting at text[i] == '"'. Returns false when no closing quote is found, so the
-// caller takes the cell literally.
+bool endsCell(const QString& text, int i)
+{
+    return i >= text.size() || text[i] == '\t' || isLineBreak(text[i]);
+}
+
+// Reads a quoted cell starting at text[i] == '"'. Returns false when the quote opens no cell, so the
+// caller takes the cell literally: its closing quote must stand right before a tab, a line break or
+// the end, or a cell that merely starts with a quote (`"先进个人"奖`, an unclosed `"待核实`) would
+// swallow what follows it.
 bool readQuoted(const QString& text, int& i, QString& cell)
 {
     QString value;
     int j = i + 1;
     while (j < text.size()) {
-        const QChar c = text[j];
-        if (c == '"') {
-            if (j + 1 < text.size() && text[j + 1] == '"') {
-                value += '"';
-                j += 2;
-                continue;
-            }
-            // Anything after the closing quote up to the separator belongs to the cell as it stands.
-            ++j;
-            while (j < text.size() && text[j] != '\t' && !isLineBreak(text[j]))
-                value += text[j++];
-            cell = value;
-            i = j;
-            return true;
+        const int quote = int(text.indexOf('"', j));
+        if (quote < 0)
+            return false;
+        value += QStringView(text).mid(j, quote - j);
+        if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            value += '"';
+            j = quote + 2;
+            continue;
         }
-        value += c;
-        ++j;
+        if (!endsCell(text, quote + 1))
+            return false;
+        cell = value;
+        i = quote + 1;
+        return true;
     }
     return false;
 }
@@ -49,7 +53,7 @@ QVector<QStringList> parseClipboardTable(const QString& text)
         // After a quoted cell i stands on its separator or the end.
         if (!(i < text.size() && text[i] == '"' && readQuoted(text, i, cell))) {
             const int start = i;
-            while (i < text.size() && text[i] != '\t' && !isLineBreak(text[i]))
+            while (!endsCell(text, i))
                 ++i;
             cell = text.mid(start, i - start);
         }

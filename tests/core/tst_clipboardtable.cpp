@@ -32,6 +32,15 @@ private slots:
         QTest::newRow("quote inside plain cell") << "5\" disk\tb" << Table{ { "5\" disk", "b" } };
         QTest::newRow("unterminated quote taken literally") << "\"abc\tdef" << Table{ { "\"abc", "def" } };
         QTest::newRow("empty quoted") << "\"\"\tb" << Table{ { "", "b" } };
+        QTest::newRow("quoted word inside a cell")
+            << QStringLiteral("\"先进个人\"奖\t100\r\n") << Table{ { QStringLiteral("\"先进个人\"奖"), "100" } };
+        QTest::newRow("closing quote mid-cell") << "\"a\"b\"\tc" << Table{ { "\"a\"b\"", "c" } };
+        QTest::newRow("unclosed quote swallows no row")
+            << QStringLiteral("\"待核实\t100\r\n李四\t200\r\n王五\t\"先进\"奖\r\n")
+            << Table{ { QStringLiteral("\"待核实"), "100" },
+                      { QStringLiteral("李四"), "200" },
+                      { QStringLiteral("王五"), QStringLiteral("\"先进\"奖") } };
+        QTest::newRow("unclosed quote before a quoted cell") << "\"abc\t\"p\nq\"\r\n" << Table{ { "\"abc", "p\nq" } };
         QTest::newRow("chinese") << QStringLiteral("张三\t销售部\r\n李四\t财务部\r\n")
                                  << Table{ { QStringLiteral("张三"), QStringLiteral("销售部") },
                                            { QStringLiteral("李四"), QStringLiteral("财务部") } };

@@ -1,6 +1,16 @@
 #include "core/ClipboardTable.h"
 
+#include <QMimeData>
+#include <QStringDecoder>
+#include <algorithm>
+
 namespace {
+
+enum class Quoting
+{
+    Spreadsheet, // any cell may be quoted
+    BreaksOnly, // only a cell holding a tab or a line break is: LibreOffice's own format
+};
 
 bool isLineBreak(QChar c)
 {
@@ -16,7 +26,7 @@ bool endsCell(const QString& text, int i)
 // caller takes the cell literally: its closing quote must stand right before a tab, a line break or
 // the end, or a cell that merely starts with a quote (`"先进个人"奖`, an unclosed `"待核实`) would
 // swallow what follows it.
-bool readQuoted(const QString& text, int& i, QString& cell)
+bool readQuoted(const QString& text, int& i, QString& cell, Quoting quoting)
 {
     QString value;
     int j = i + 1;
@@ -32,6 +42,8 @@ bool readQuoted(const QString& text, int& i, QString& cell)
         }
         if (!endsCell(text, quote + 1))
             return false;
+        if (quoting == Quoting::BreaksOnly && !value.contains('\t') && !value.contains('\n') && !value.contains('\r'))
+            return false;
         cell = value;
         i = quote + 1;
         return true;
@@ -39,9 +51,7 @@ bool readQuoted(const QString& text, int& i, QString& cell)
     return false;
 }
 
-} // namespace
-
-QVector<QStringList> parseClipboardTable(const QString& text)
+QVector<QStringList> parse(const QString& text, Quoting quoting)
 {
     QVector<QStringList> rows;
     if (text.isEmpty())
@@ -51,7 +61,7 @@ QVector<QStringList> parseClipboardTable(const QString& text)
     while (i <= text.size()) {
         QString cell;
         // After a quoted cell i stands on its separator or the end.
-        if (!(i < text.size() && text[i] == '"' && readQuoted(text, i, cell))) {
+        if (!(i < text.size() && text[i] == '"' && readQuoted(text, i, cell, quoting))) {
             const int start = i;
             while (!endsCell(text, i))
                 ++i;
@@ -75,6 +85,41 @@ QVector<QStringList> parseClipboardTable(const QString& text)
         if (i >= text.size())
             break;
     }
+    return rows;
+}
+
+// NUL and the like come from other programs' buffers, never from what the clerk meant to paste.
+QString withoutControlCharacters(QString text)
+{
+    const auto unwanted = [](QChar c) { return c.category() == QChar::Other_Control && c != '\t' && !isLineBreak(c); };
+    text.erase(std::remove_if(text.begin(), text.end(), unwanted), text.end());
+    return text;
+}
+
+bool isBlank(const QStringList& row)
+{
+    return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); });
+}
+
+} // namespace
+
+QVector<QStringList> parseClipboardTable(const QString& text)
+{
+    return parse(text, Quoting::Spreadsheet);
+}
+
+QVector<QStringList> readClipboardTable(const QMimeData& data)
+{
+    QVector<QStringList> rows;
+    const QByteArray exact = data.data(QLatin1String(LibreOfficeTableMimeType));
+    if (!exact.isEmpty()) {
+        // UTF-16 in the writer's byte order, no byte-order mark as Calc writes it (one is honoured).
+        QStringDecoder decoder(QStringConverter::Utf16);
+        rows = parse(withoutControlCharacters(decoder.decode(exact)), Quoting::BreaksOnly);
+    } else {
+        rows = parse(withoutControlCharacters(data.text()), Quoting::Spreadsheet);
+    }
+    rows.erase(std::remove_if(rows.begin(), rows.end(), isBlank), rows.end());
     return rows;
 }
 

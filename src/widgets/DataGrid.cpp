@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
 #include <algorithm>
@@ -102,6 +103,11 @@ QString DataGrid::deleteRecordQuestion()
 QString DataGrid::clearRowsQuestion()
 {
     return QStringLiteral("确认清除选中的 %1 行数据？");
+}
+
+QString DataGrid::cellsLeftOutNotice()
+{
+    return QStringLiteral("每行超出的 %1 列未粘贴");
 }
 
 QString DataGrid::deleteRecordsQuestion()
@@ -542,25 +548,40 @@ void DataGrid::selectAllCells()
 
 void DataGrid::pasteFromClipboard()
 {
-    pasteText(QGuiApplication::clipboard()->text());
+    pasteMimeData(QGuiApplication::clipboard()->mimeData());
 }
 
 void DataGrid::pasteText(const QString& text)
 {
+    QMimeData data;
+    data.setText(text);
+    pasteMimeData(&data);
+}
+
+void DataGrid::pasteMimeData(const QMimeData* data)
+{
     if (!m_model->isActive() && query())
         emit inputRefused();
-    if (!canEdit() || m_model->columnCount() == 0)
+    if (!data || !canEdit() || m_model->columnCount() == 0)
         return;
-    const QVector<QStringList> table = parseClipboardTable(text);
+    Guard::run([&] { paste(readClipboardTable(*data)); });
+}
+
+void DataGrid::paste(const QVector<QStringList>& table)
+{
     if (table.isEmpty())
         return;
     int count = 0;
-    const RowWrites rowAt = pasteWrites(table, count);
-    Guard::run([&] { writeRows(count, rowAt); });
+    int leftOut = 0;
+    const RowWrites rowAt = pasteWrites(table, count, leftOut);
+    writeRows(count, rowAt);
+    if (leftOut > 0)
+        MessageBox::information(this, cellsLeftOutNotice().arg(leftOut));
 }
 
-DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int& count) const
+DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int& count, int& leftOut) const
 {
+    leftOut = 0;
     const QVector<QPair<int, QVector<int>>> selected = selectedCellsByRow();
     int selectedCount = 0;
     for (const auto& row : selected)
@@ -583,13 +604,19 @@ DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int
         };
     }
 
-    // From the current cell rightwards and downwards, over the rows met and on into new ones;
-    // cells beyond the last column are dropped.
+    // From the current cell rightwards and downwards, over the rows met and on into new ones; cells
+    // beyond the last column are left out, and counted unless empty.
     const QModelIndex current = currentIndex();
     const int startRow = current.isValid() ? current.row() : m_model->rowCount();
     QVector<int> columns; // the columns met rightwards, in their on-screen order
     for (int v = current.isValid() ? m_titles->visualIndex(current.column()) : 0; v < m_titles->count(); ++v)
         columns << m_titles->logicalIndex(v);
+    for (const QStringList& line : table) {
+        int filled = int(line.size());
+        while (filled > columns.size() && line[filled - 1].isEmpty())
+            --filled;
+        leftOut = qMax(leftOut, filled - int(columns.size()));
+    }
     count = int(table.size());
     return [&table, columns, startRow](int i) {
         RowWrite w{ startRow + i, {} };

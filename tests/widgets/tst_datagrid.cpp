@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/ClipboardTable.h"
 #include "core/Errors.h"
 #include "core/Gbk.h"
 #include "core/Session.h"
@@ -11,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -129,6 +131,17 @@ private:
     void paste(const QString& text)
     {
         QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // As LibreOffice Calc offers a copied block: its own format beside the plain text.
+    void pasteFromCalc(const QString& exact, const QString& text)
+    {
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setData(LibreOfficeTableMimeType,
+                      QByteArray(reinterpret_cast<const char*>(exact.utf16()), exact.size() * 2));
+        QGuiApplication::clipboard()->setMimeData(data);
         QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
     }
 
@@ -279,31 +292,47 @@ private slots:
         QTest::addColumn<QList<int>>("rows"); // whole rows selected
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<Table>("expected");
+        QTest::addColumn<QStringList>("notices");
         const QPoint none(-1, -1);
         const Table abc{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "h", "i" } };
+        const auto leftOut = [](int n) { return QStringList{ DataGrid::cellsLeftOutNotice().arg(n) }; };
         QTest::newRow("empty grid, rows appended")
             << Table{} << none << QRect() << QList<int>{} << "1\t2\t3\r\n4\t5\t6\r\n"
-            << Table{ { "1", "2", "3" }, { "4", "5", "6" } };
+            << Table{ { "1", "2", "3" }, { "4", "5", "6" } } << QStringList();
         QTest::newRow("from the current cell: overwrite, then append")
             << abc << QPoint(1, 2) << QRect() << QList<int>{} << "x\ty\nz\tw\n"
-            << Table{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "x", "y" }, { "", "z", "w" } };
-        QTest::newRow("cells past the last column dropped")
+            << Table{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "x", "y" }, { "", "z", "w" } } << QStringList();
+        QTest::newRow("cells past the last column left out and counted")
             << abc << QPoint(2, 0) << QRect() << QList<int>{} << "x\ty\tz"
-            << Table{ { "a", "b", "x" }, { "d", "e", "f" }, { "g", "h", "i" } };
+            << Table{ { "a", "b", "x" }, { "d", "e", "f" }, { "g", "h", "i" } } << leftOut(2);
+        // Empty cells past the last column lose nothing.
+        QTest::newRow("largest excess of any row")
+            << abc << QPoint(0, 1) << QRect() << QList<int>{} << "p\tq\tr\ts\r\nu\tv\tw\t\t\t\r\nx\ty\tz\t1\t2\t\r\n"
+            << Table{ { "a", "b", "c" }, { "p", "q", "r" }, { "u", "v", "w" }, { "x", "y", "z" } } << leftOut(2);
+        QTest::newRow("empty cells past the last column")
+            << abc << QPoint(1, 0) << QRect() << QList<int>{} << "x\ty\t\t\r\n"
+            << Table{ { "a", "x", "y" }, { "d", "e", "f" }, { "g", "h", "i" } } << QStringList();
         QTest::newRow("quoted cells") << Table{} << none << QRect() << QList<int>{}
                                       << "\"p\tq\"\t\"line1\nline2\"\t\"say \"\"hi\"\"\"\r\n"
-                                      << Table{ { "p\tq", "line1\nline2", "say \"hi\"" } };
+                                      << Table{ { "p\tq", "line1\nline2", "say \"hi\"" } } << QStringList();
+        QTest::newRow("blank lines skipped")
+            << abc << QPoint(0, 1) << QRect() << QList<int>{} << "1\t2\t3\r\n\r\n\t\t\r\n4\t5\t6\r\n\r\n"
+            << Table{ { "a", "b", "c" }, { "1", "2", "3" }, { "4", "5", "6" } } << QStringList();
+        QTest::newRow("control characters dropped") << Table{} << none << QRect() << QList<int>{}
+                                                    << QString::fromUtf16(u"\u0000n\u0000ame\u0007\t1\u001b\t2\r\n", 14)
+                                                    << Table{ { "name", "1", "2" } } << QStringList();
         QTest::newRow("block confines the paste")
             << abc << QPoint(1, 0) << QRect(1, 0, 2, 2) << QList<int>{} << "1\t2\t3\r\n4\t5\t6\r\n7\t8\t9\r\n"
-            << Table{ { "a", "1", "2" }, { "d", "4", "5" }, { "g", "h", "i" } };
-        QTest::newRow("one value fills the block") << abc << QPoint(0, 1) << QRect(0, 1, 2, 2) << QList<int>{} << "0"
-                                                   << Table{ { "a", "b", "c" }, { "0", "0", "f" }, { "0", "0", "i" } };
+            << Table{ { "a", "1", "2" }, { "d", "4", "5" }, { "g", "h", "i" } } << QStringList();
+        QTest::newRow("one value fills the block")
+            << abc << QPoint(0, 1) << QRect(0, 1, 2, 2) << QList<int>{} << "0"
+            << Table{ { "a", "b", "c" }, { "0", "0", "f" }, { "0", "0", "i" } } << QStringList();
         QTest::newRow("selected rows take the lines in order")
             << abc << QPoint(0, 0) << QRect() << QList<int>{ 0, 2 } << "1\t2\t3\r\n4\t5\t6\r\n"
-            << Table{ { "1", "2", "3" }, { "d", "e", "f" }, { "4", "5", "6" } };
+            << Table{ { "1", "2", "3" }, { "d", "e", "f" }, { "4", "5", "6" } } << QStringList();
         QTest::newRow("one value fills selected rows")
             << abc << QPoint(0, 0) << QRect() << QList<int>{ 0, 2 } << "z\r\n"
-            << Table{ { "z", "z", "z" }, { "d", "e", "f" }, { "z", "z", "z" } };
+            << Table{ { "z", "z", "z" }, { "d", "e", "f" }, { "z", "z", "z" } } << QStringList();
     }
     void paste()
     {
@@ -313,6 +342,7 @@ private slots:
         QFETCH(QList<int>, rows);
         QFETCH(QString, clipboard);
         QFETCH(Table, expected);
+        QFETCH(QStringList, notices);
         MessageBox::ScopedAnswerer answers;
         storeSalaryRows(stored);
         openSalary();
@@ -329,12 +359,42 @@ private slots:
         for (int r : rows)
             sel->select(m_grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         paste(clipboard);
-        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(answers.texts(), notices);
         QCOMPARE(gridRows(), expected);
         // Every row was written through the before-post handler as the paste went.
         QCOMPARE(m_query->state(), Query::Browse);
         QCOMPARE(storedSalaryRows(), expected);
         QCOMPARE(m_db->count("paystrip_main"), int(expected.size()));
+    }
+
+    // LibreOffice's own format keeps a line break inside a cell, where its plain text has a space, or,
+    // for a single cell, a bare line break that would spill into the next employee's row.
+    void pastePrefersLibreOfficeFormat_data()
+    {
+        QTest::addColumn<QString>("exact");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Table>("expected");
+        QTest::newRow("one multi-line cell")
+            << "\"line1\nline2\""
+            << "line1\nline2" << Table{ { "a", "line1\nline2", "c" }, { "d", "e", "f" } };
+        QTest::newRow("block") << "\"p\nq\"\t\"先进\"奖\nx\ty\n"
+                               << "p q\t\"先进\"奖\nx\ty\n"
+                               << Table{ { "a", "p\nq", QStringLiteral("\"先进\"奖") }, { "d", "x", "y" } };
+    }
+    void pastePrefersLibreOfficeFormat()
+    {
+        QFETCH(QString, exact);
+        QFETCH(QString, text);
+        QFETCH(Table, expected);
+        MessageBox::ScopedAnswerer answers;
+        storeSalaryRows({ { "a", "b", "c" }, { "d", "e", "f" } });
+        openSalary();
+        showForm();
+        setCurrent(0, 1);
+        pasteFromCalc(exact, text);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(gridRows(), expected);
+        QCOMPARE(storedSalaryRows(), expected);
     }
 
     void textFieldsHoldFiftyGbkBytes()

@@ -1,6 +1,8 @@
 #include "widgets/DataGrid.h"
 
 #include "core/ClipboardTable.h"
+#include "core/Errors.h"
+#include "core/Gbk.h"
 #include "db/Query.h"
 #include "widgets/DataGridModel.h"
 #include "widgets/GridDelegate.h"
@@ -108,6 +110,11 @@ QString DataGrid::clearRowsQuestion()
 QString DataGrid::cellsLeftOutNotice()
 {
     return QStringLiteral("每行超出的 %1 列未粘贴");
+}
+
+QString DataGrid::tooLongMessage()
+{
+    return QStringLiteral("粘贴的“%1”超出“%2”列的长度（最多 %3 字节），未粘贴");
 }
 
 QString DataGrid::deleteRecordsQuestion()
@@ -571,12 +578,59 @@ void DataGrid::paste(const QVector<QStringList>& table)
 {
     if (table.isEmpty())
         return;
+    const QModelIndex current = currentIndex();
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(current))) {
+        if (table.size() == 1 && table[0].size() == 1)
+            return pasteIntoEditor(editor, current.column(), table[0][0]);
+        // A block leaves the cell as moving away would, then lands in the grid from that cell.
+        m_model->setValue(current.row(), current.column(), editor->text());
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
     int count = 0;
     int leftOut = 0;
     const RowWrites rowAt = pasteWrites(table, count, leftOut);
+    checkWidths(count, rowAt);
     writeRows(count, rowAt);
     if (leftOut > 0)
         MessageBox::information(this, cellsLeftOutNotice().arg(leftOut));
+}
+
+void DataGrid::pasteIntoEditor(QLineEdit* editor, int column, const QString& value)
+{
+    QString result = editor->text();
+    if (editor->hasSelectedText())
+        result.replace(editor->selectionStart(), editor->selectedText().size(), value);
+    else
+        result.insert(editor->cursorPosition(), value);
+    checkWidth(column, value, result);
+    editor->insert(value);
+}
+
+// A pasted value is never cut to its field: the clerk would not see what went missing.
+void DataGrid::checkWidth(int column, const QString& pasted, const QString& value) const
+{
+    const int limit = m_model->fieldSize(column);
+    // Every character takes a byte at least: a huge value needs no encoding to be refused.
+    if (limit <= 0 || (value.size() <= 2 * limit && Gbk::byteLength(value) <= limit))
+        return;
+    constexpr int Shown = 20; // characters
+    QString shown = pasted;
+    if (shown.size() > Shown)
+        shown = shown.left(shown[Shown - 1].isHighSurrogate() ? Shown - 1 : Shown) + QChar(0x2026);
+    const GridColumn& c = m_model->column(column);
+    throw AppError(tooLongMessage().arg(shown, c.title.isEmpty() ? c.fieldName : c.title).arg(limit));
+}
+
+void DataGrid::checkWidths(int count, const RowWrites& rowAt) const
+{
+    bool limited = false;
+    for (int c = 0; c < m_model->columnCount() && !limited; ++c)
+        limited = m_model->fieldSize(c) > 0;
+    if (!limited)
+        return;
+    for (int i = 0; i < count; ++i)
+        for (const auto& [column, value] : rowAt(i).cells)
+            checkWidth(column, value.toString(), value.toString());
 }
 
 DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int& count, int& leftOut) const

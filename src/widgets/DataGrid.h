@@ -8,6 +8,7 @@
 class DataGridModel;
 class GridIndicatorView;
 class GridTitleView;
+class QLineEdit;
 class QMimeData;
 class Query;
 
@@ -96,6 +97,8 @@ public:
     static QString clearRowsQuestion(); // %1: the number of rows
     // After a paste whose rows ran past the last column; %1: the most cells any row left out.
     static QString cellsLeftOutNotice();
+    // A pasted value wider than its field; %1: the value shortened, %2: the column, %3: the width in bytes.
+    static QString tooLongMessage();
 
     // Writes the row being typed, text in an open editor included; an untouched new row is dropped.
     // Throws when the row is refused.
@@ -145,7 +148,11 @@ private:
     // Row i of a multi-row change, built as it is written: a paste holds no second copy of its cells.
     using RowWrites = std::function<RowWrite(int)>;
     void writeRows(int count, const RowWrites& rowAt);
-    void paste(const QVector<QStringList>& table); // throws
+    // Throws; a value too wide for its field stops the paste before anything is written.
+    void paste(const QVector<QStringList>& table);
+    void pasteIntoEditor(QLineEdit* editor, int column, const QString& value);
+    void checkWidth(int column, const QString& pasted, const QString& value) const;
+    void checkWidths(int count, const RowWrites& rowAt) const;
     // leftOut: the most non-empty cells of any row that fell beyond the last column.
     RowWrites pasteWrites(const QVector<QStringList>& table, int& count, int& leftOut) const;
     QVector<QPair<int, QVector<int>>> selectedCellsByRow() const;

@@ -141,6 +141,14 @@ void DataGridModel::setColumnWidth(int index, int width)
         m_columns[index].width = width;
 }
 
+int DataGridModel::fieldSize(int column) const
+{
+    const int field = fieldOf(column);
+    if (field < 0 || !isActive() || m_query->field(field).type != FieldDef::Text)
+        return 0;
+    return m_query->field(field).size;
+}
+
 bool DataGridModel::isCell(const QModelIndex& index) const
 {
     return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
@@ -170,7 +178,7 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].layout);
     case FieldSizeRole:
-        return field >= 0 && m_query->field(field).type == FieldDef::Text ? m_query->field(field).size : 0;
+        return fieldSize(index.column());
     default:
         return QVariant();
     }

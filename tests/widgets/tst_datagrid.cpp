@@ -12,6 +12,7 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -128,10 +129,11 @@ private:
                                                   QItemSelectionModel::ClearAndSelect);
     }
 
+    // Ctrl+V where the keyboard is: the open editor, else the grid.
     void paste(const QString& text)
     {
         QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
     }
 
     // As LibreOffice Calc offers a copied block: its own format beside the plain text.
@@ -142,7 +144,7 @@ private:
         data->setData(LibreOfficeTableMimeType,
                       QByteArray(reinterpret_cast<const char*>(exact.utf16()), exact.size() * 2));
         QGuiApplication::clipboard()->setMimeData(data);
-        QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
     }
 
 private slots:
@@ -397,8 +399,84 @@ private slots:
         QCOMPARE(storedSalaryRows(), expected);
     }
 
+    // Ctrl+V in an open editor: a block leaves the cell as moving away would and lands in the grid
+    // from that cell; a single cell is the editor's own paste.
+    void pasteWithEditorOpen_data()
+    {
+        QTest::addColumn<QString>("exact"); // LibreOffice's format; empty: plain text only
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("editorStays");
+        QTest::addColumn<QString>("editorText");
+        QTest::addColumn<Table>("stored"); // once the row being typed is written
+        QTest::newRow("block") << ""
+                               << "100\t200\r\n300\t400\r\n"
+                               << false << ""
+                               << Table{ { "a", "1", "" }, { "bb", "100", "200" }, { "", "300", "400" } };
+        QTest::newRow("one cell") << ""
+                                  << "XY" << true << "9XY" << Table{ { "a", "1", "" }, { "bb", "9XY", "" } };
+        QTest::newRow("one cell and a line break") << ""
+                                                   << "XY\r\n"
+                                                   << true << "9XY" << Table{ { "a", "1", "" }, { "bb", "9XY", "" } };
+        QTest::newRow("one multi-line cell from Calc")
+            << "\"p\nq\""
+            << "p\nq" << true << "9p\nq" << Table{ { "a", "1", "" }, { "bb", "9p\nq", "" } };
+    }
+    void pasteWithEditorOpen()
+    {
+        QFETCH(QString, exact);
+        QFETCH(QString, text);
+        QFETCH(bool, editorStays);
+        QFETCH(QString, editorText);
+        QFETCH(Table, stored);
+        MessageBox::ScopedAnswerer answers;
+        storeSalaryRows({ { "a", "1", "" }, { "b", "2", "" } });
+        openSalary();
+        showForm();
+        setCurrent(1, 0);
+        type("bb");
+        key(Qt::Key_Tab);
+        type("9");
+        QVERIFY(editor());
+        if (exact.isEmpty())
+            paste(text);
+        else
+            pasteFromCalc(exact, text);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(editor() != nullptr, editorStays);
+        if (editorStays) {
+            QCOMPARE(editor()->text(), editorText);
+            QCOMPARE(m_db->count("paystrip_main"), 2);
+        }
+        m_grid->postPendingRow();
+        QCOMPARE(storedSalaryRows(), stored);
+    }
+
+    // The editor's own menu pastes the same way as its Ctrl+V.
+    void editorMenuPasteFollowsTheGrid()
+    {
+        MessageBox::ScopedAnswerer answers;
+        openSalary();
+        showForm();
+        type("x");
+        QGuiApplication::clipboard()->setText("1\t2\r\n3\t4\r\n");
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), editor()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor(), &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* pasteAction = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                pasteAction = action;
+        QVERIFY(pasteAction);
+        pasteAction->trigger();
+        menu->close();
+        QCOMPARE(storedSalaryRows(), (Table{ { "1", "2", "" }, { "3", "4", "" } }));
+        QVERIFY(answers.shown().isEmpty());
+    }
+
     void textFieldsHoldFiftyGbkBytes()
     {
+        MessageBox::ScopedAnswerer answers;
         openTemp();
         showForm();
         // Typed: the editor stops at the width, never splitting a character.
@@ -410,15 +488,56 @@ private slots:
         key(Qt::Key_Tab);
         QCOMPARE(m_grid->model()->index(0, 0).data().toString(), QString(25, QChar(0x5DE5)));
 
-        // Pasted: cut at the same width before it reaches the table.
+        // Pasted: a value that fits goes in whole, up to the last byte.
+        const QString fits = "A" + QString(24, QChar(0x85AA)) + "B"; // 薪: 50 bytes
         setCurrent(0, 2);
-        paste(QString(30, QChar(0x85AA)) + "\tabc\r\n" + QString(60, 'x') + "\r\n"); // 薪
+        paste(fits + "\tabc\r\n" + QString(50, 'x') + "\r\n");
         QCOMPARE(m_db->count("Paystrip_TempItem"), 2);
-        QCOMPARE(m_db->scalar("select item3 from Paystrip_TempItem order by ID").toString(),
-                 QString(25, QChar(0x85AA)));
+        QCOMPARE(m_db->scalar("select item3 from Paystrip_TempItem order by ID").toString(), fits);
         QCOMPARE(m_db->scalar("select item4 from Paystrip_TempItem order by ID").toString(), QStringLiteral("abc"));
         QCOMPARE(m_db->scalar("select item3 from Paystrip_TempItem order by ID desc").toString(), QString(50, 'x'));
-        QCOMPARE(m_db->scalar("select max(length(item1)) from Paystrip_TempItem").toInt(), 25);
+        QVERIFY(answers.shown().isEmpty());
+    }
+
+    // A caption longer than its field is refused whole, the paste with it: nothing is cut or written.
+    void overlongPasteIsRefused_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("shown");
+        const QString tooLong = QString(26, QChar(0x5DE5)); // 52 bytes
+        const QString shortened = QString(20, QChar(0x5DE5)) + QChar(0x2026);
+        QTest::newRow("block") << QStringLiteral("部门\t%1\r\n").arg(tooLong) << "item2" << shortened;
+        QTest::newRow("block, later row") << QStringLiteral("部门\r\n%1\r\n").arg(tooLong) << "item1" << shortened;
+        QTest::newRow("one cell") << tooLong << "item1" << shortened;
+        QTest::newRow("one byte over") << "A" + QString(24, QChar(0x85AA)) + QStringLiteral("BC\t部门\r\n") << "item1"
+                                       << "A" + QString(19, QChar(0x85AA)) + QChar(0x2026);
+    }
+    void overlongPasteIsRefused()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, column);
+        QFETCH(QString, shown);
+        MessageBox::ScopedAnswerer answers;
+        openTemp();
+        showForm();
+        type(QStringLiteral("姓名"));
+        paste(clipboard);
+        QCOMPARE(answers.texts(), QStringList{ DataGrid::tooLongMessage().arg(shown, column).arg(50) });
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 0);
+        // What was typed stays, in the editor or in the row, and is written when the row is left.
+        m_grid->postPendingRow();
+        QCOMPARE(m_db->scalar("select item1 from Paystrip_TempItem").toString(), QStringLiteral("姓名"));
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 1);
+
+        // The clerk shortens the caption and pastes the block again, with an editor open.
+        setCurrent(0, 0);
+        type("x");
+        paste(QStringLiteral("姓名\t部门\r\n"));
+        QCOMPARE(editor(), nullptr);
+        QCOMPARE(m_db->scalar("select item1 || '/' || item2 from Paystrip_TempItem").toString(),
+                 QStringLiteral("姓名/部门"));
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 1);
     }
 
     void failedRowIsReportedOnceAndStays_data()

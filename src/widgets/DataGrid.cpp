@@ -494,7 +494,7 @@ QString DataGrid::selectionText() const
     for (const auto& [row, selected] : cells) {
         QStringList line;
         for (int c : columns)
-            line << (selected.contains(c) ? m_model->index(row, c).data(Qt::DisplayRole).toString() : QString());
+            line << (selected.contains(c) ? m_model->index(row, c).data(Qt::EditRole).toString() : QString());
         table << line;
     }
     return formatClipboardTable(table);

@@ -172,7 +172,15 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const int field = fieldOf(index.column());
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        // One huge cell would otherwise be laid out whole on every repaint; editing and copying take
+        // the edit role, which stays whole.
+        constexpr int Shown = 1000; // characters
+        QString text = field >= 0 ? m_query->text(index.row(), field) : QString();
+        if (text.size() > Shown)
+            text = text.left(text[Shown - 1].isHighSurrogate() ? Shown - 1 : Shown) + QChar(0x2026);
+        return text;
+    }
     case Qt::EditRole:
         return field >= 0 ? m_query->text(index.row(), field) : QString();
     case Qt::TextAlignmentRole:

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <limits>
 
 namespace {
 
@@ -33,6 +34,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);
+    // QLineEdit's default of 32,767 characters would cut a longer stored value when the cell is left.
+    editor->setMaxLength(std::numeric_limits<int>::max());
     const int maxBytes = index.data(DataGridModel::FieldSizeRole).toInt();
     if (maxBytes > 0)
         editor->setValidator(new GbkLengthValidator(maxBytes, editor));

@@ -540,6 +540,37 @@ private slots:
         QCOMPARE(m_db->count("Paystrip_TempItem"), 1);
     }
 
+    // A cell longer than the grid shows is edited and copied whole, past QLineEdit's own 32,767 too.
+    void longCellIsEditedAndCopiedWhole()
+    {
+        MessageBox::ScopedAnswerer answers;
+        const QString big = QString(40000, 'x') + "END";
+        storeSalaryRows({ { "a", big, "c" } });
+        openSalary();
+        showForm();
+        setCurrent(0, 1);
+        QCOMPARE(m_grid->model()->index(0, 1).data().toString().size(), 1001);
+        key(Qt::Key_F2);
+        QVERIFY(editor());
+        QCOMPARE(editor()->text(), big);
+        key(Qt::Key_Tab);
+        m_grid->postPendingRow();
+        QCOMPARE(storedSalaryRows()[0][1], big);
+
+        setCurrent(0, 1);
+        key(Qt::Key_F2);
+        key(Qt::Key_End);
+        type("!");
+        key(Qt::Key_Tab);
+        m_grid->postPendingRow();
+        QCOMPARE(storedSalaryRows()[0][1], big + "!");
+
+        setCurrent(0, 1);
+        QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), big + "!");
+        QVERIFY(answers.shown().isEmpty());
+    }
+
     void failedRowIsReportedOnceAndStays_data()
     {
         QTest::addColumn<bool>("engine"); // refused by the engine, else by the before-post handler

@@ -1,43 +1,57 @@
 #include "core/ClipboardTable.h"
 
+#include <QMimeData>
+#include <QStringDecoder>
+#include <algorithm>
+
 namespace {
+
+enum class Quoting
+{
+    Spreadsheet, // any cell may be quoted
+    BreaksOnly, // only a cell holding a tab or a line break is: LibreOffice's own format
+};
 
 bool isLineBreak(QChar c)
 {
     return c == '\n' || c == '\r';
 }
 
-// Reads a quoted cell starting at text[i] == '"'. Returns false when no closing quote is found, so the
-// caller takes the cell literally.
-bool readQuoted(const QString& text, int& i, QString& cell)
+bool endsCell(const QString& text, int i)
+{
+    return i >= text.size() || text[i] == '\t' || isLineBreak(text[i]);
+}
+
+// Reads a quoted cell starting at text[i] == '"'. Returns false when the quote opens no cell, so the
+// caller takes the cell literally: its closing quote must stand right before a tab, a line break or
+// the end, or a cell that merely starts with a quote (`"先进个人"奖`, an unclosed `"待核实`) would
+// swallow what follows it.
+bool readQuoted(const QString& text, int& i, QString& cell, Quoting quoting)
 {
     QString value;
     int j = i + 1;
     while (j < text.size()) {
-        const QChar c = text[j];
-        if (c == '"') {
-            if (j + 1 < text.size() && text[j + 1] == '"') {
-                value += '"';
-                j += 2;
-                continue;
-            }
-            // Anything after the closing quote up to the separator belongs to the cell as it stands.
-            ++j;
-            while (j < text.size() && text[j] != '\t' && !isLineBreak(text[j]))
-                value += text[j++];
-            cell = value;
-            i = j;
-            return true;
+        const int quote = int(text.indexOf('"', j));
+        if (quote < 0)
+            return false;
+        value += QStringView(text).mid(j, quote - j);
+        if (quote + 1 < text.size() && text[quote + 1] == '"') {
+            value += '"';
+            j = quote + 2;
+            continue;
         }
-        value += c;
-        ++j;
+        if (!endsCell(text, quote + 1))
+            return false;
+        if (quoting == Quoting::BreaksOnly && !value.contains('\t') && !value.contains('\n') && !value.contains('\r'))
+            return false;
+        cell = value;
+        i = quote + 1;
+        return true;
     }
     return false;
 }
 
-} // namespace
-
-QVector<QStringList> parseClipboardTable(const QString& text)
+QVector<QStringList> parse(const QString& text, Quoting quoting)
 {
     QVector<QStringList> rows;
     if (text.isEmpty())
@@ -47,9 +61,9 @@ QVector<QStringList> parseClipboardTable(const QString& text)
     while (i <= text.size()) {
         QString cell;
         // After a quoted cell i stands on its separator or the end.
-        if (!(i < text.size() && text[i] == '"' && readQuoted(text, i, cell))) {
+        if (!(i < text.size() && text[i] == '"' && readQuoted(text, i, cell, quoting))) {
             const int start = i;
-            while (i < text.size() && text[i] != '\t' && !isLineBreak(text[i]))
+            while (!endsCell(text, i))
                 ++i;
             cell = text.mid(start, i - start);
         }
@@ -71,6 +85,41 @@ QVector<QStringList> parseClipboardTable(const QString& text)
         if (i >= text.size())
             break;
     }
+    return rows;
+}
+
+// NUL and the like come from other programs' buffers, never from what the clerk meant to paste.
+QString withoutControlCharacters(QString text)
+{
+    const auto unwanted = [](QChar c) { return c.category() == QChar::Other_Control && c != '\t' && !isLineBreak(c); };
+    text.erase(std::remove_if(text.begin(), text.end(), unwanted), text.end());
+    return text;
+}
+
+bool isBlank(const QStringList& row)
+{
+    return std::all_of(row.begin(), row.end(), [](const QString& cell) { return cell.isEmpty(); });
+}
+
+} // namespace
+
+QVector<QStringList> parseClipboardTable(const QString& text)
+{
+    return parse(text, Quoting::Spreadsheet);
+}
+
+QVector<QStringList> readClipboardTable(const QMimeData& data)
+{
+    QVector<QStringList> rows;
+    const QByteArray exact = data.data(QLatin1String(LibreOfficeTableMimeType));
+    if (!exact.isEmpty()) {
+        // UTF-16 in the writer's byte order, no byte-order mark as Calc writes it (one is honoured).
+        QStringDecoder decoder(QStringConverter::Utf16);
+        rows = parse(withoutControlCharacters(decoder.decode(exact)), Quoting::BreaksOnly);
+    } else {
+        rows = parse(withoutControlCharacters(data.text()), Quoting::Spreadsheet);
+    }
+    rows.erase(std::remove_if(rows.begin(), rows.end(), isBlank), rows.end());
     return rows;
 }
 

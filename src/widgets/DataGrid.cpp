@@ -1,6 +1,8 @@
 #include "widgets/DataGrid.h"
 
 #include "core/ClipboardTable.h"
+#include "core/Errors.h"
+#include "core/Gbk.h"
 #include "db/Query.h"
 #include "widgets/DataGridModel.h"
 #include "widgets/GridDelegate.h"
@@ -13,6 +15,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QScopedValueRollback>
@@ -106,6 +109,16 @@ QString DataGrid::deleteRecordQuestion()
 QString DataGrid::clearRowsQuestion()
 {
     return QStringLiteral("确认清除选中的 %1 行数据？");
+}
+
+QString DataGrid::cellsLeftOutNotice()
+{
+    return QStringLiteral("每行超出的 %1 列未粘贴");
+}
+
+QString DataGrid::tooLongMessage()
+{
+    return QStringLiteral("粘贴的“%1”超出“%2”列的长度（最多 %3 字节），未粘贴");
 }
 
 QString DataGrid::deleteRecordsQuestion()
@@ -495,7 +508,7 @@ QString DataGrid::selectionText() const
     for (const auto& [row, selected] : cells) {
         QStringList line;
         for (int c : columns)
-            line << (selected.contains(c) ? m_model->index(row, c).data(Qt::DisplayRole).toString() : QString());
+            line << (selected.contains(c) ? m_model->index(row, c).data(Qt::EditRole).toString() : QString());
         table << line;
     }
     return formatClipboardTable(table);
@@ -556,25 +569,87 @@ void DataGrid::selectAllCells()
 
 void DataGrid::pasteFromClipboard()
 {
-    pasteText(QGuiApplication::clipboard()->text());
+    pasteMimeData(QGuiApplication::clipboard()->mimeData());
 }
 
 void DataGrid::pasteText(const QString& text)
 {
-    if (!m_model->isActive() && query())
-        emit inputRefused();
-    if (!canEdit() || m_model->columnCount() == 0)
-        return;
-    const QVector<QStringList> table = parseClipboardTable(text);
-    if (table.isEmpty())
-        return;
-    int count = 0;
-    const RowWrites rowAt = pasteWrites(table, count);
-    Guard::run([&] { writeRows(count, rowAt); });
+    QMimeData data;
+    data.setText(text);
+    pasteMimeData(&data);
 }
 
-DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int& count) const
+void DataGrid::pasteMimeData(const QMimeData* data)
 {
+    if (!m_model->isActive() && query())
+        emit inputRefused();
+    if (!data || !canEdit() || m_model->columnCount() == 0)
+        return;
+    Guard::run([&] { paste(readClipboardTable(*data)); });
+}
+
+void DataGrid::paste(const QVector<QStringList>& table)
+{
+    if (table.isEmpty())
+        return;
+    const QModelIndex current = currentIndex();
+    if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(current))) {
+        if (table.size() == 1 && table[0].size() == 1)
+            return pasteIntoEditor(editor, current.column(), table[0][0]);
+        // A block leaves the cell as moving away would, then lands in the grid from that cell.
+        m_model->setValue(current.row(), current.column(), editor->text());
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    int count = 0;
+    int leftOut = 0;
+    const RowWrites rowAt = pasteWrites(table, count, leftOut);
+    checkWidths(count, rowAt);
+    writeRows(count, rowAt);
+    if (leftOut > 0)
+        MessageBox::information(this, cellsLeftOutNotice().arg(leftOut));
+}
+
+void DataGrid::pasteIntoEditor(QLineEdit* editor, int column, const QString& value)
+{
+    QString result = editor->text();
+    if (editor->hasSelectedText())
+        result.replace(editor->selectionStart(), editor->selectedText().size(), value);
+    else
+        result.insert(editor->cursorPosition(), value);
+    checkWidth(column, value, result);
+    editor->insert(value);
+}
+
+// A pasted value is never cut to its field: the clerk would not see what went missing.
+void DataGrid::checkWidth(int column, const QString& pasted, const QString& value) const
+{
+    const int limit = m_model->fieldSize(column);
+    // Every character takes a byte at least: a huge value needs no encoding to be refused.
+    if (limit <= 0 || (value.size() <= 2 * limit && Gbk::byteLength(value) <= limit))
+        return;
+    constexpr int Shown = 20; // characters
+    QString shown = pasted;
+    if (shown.size() > Shown)
+        shown = shown.left(shown[Shown - 1].isHighSurrogate() ? Shown - 1 : Shown) + QChar(0x2026);
+    const GridColumn& c = m_model->column(column);
+    throw AppError(tooLongMessage().arg(shown, c.title.isEmpty() ? c.fieldName : c.title).arg(limit));
+}
+
+void DataGrid::checkWidths(int count, const RowWrites& rowAt) const
+{
+    bool limited = false;
+    for (int c = 0; c < m_model->columnCount() && !limited; ++c)
+        limited = m_model->fieldSize(c) > 0;
+    if (!limited)
+        return;
+    for (int i = 0; i < count; ++i)
+        for (const auto& [column, value] : rowAt(i).cells)
+            checkWidth(column, value.toString(), value.toString());
+}
+
+DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int& count, int& leftOut) const
+{
+    leftOut = 0;
     const QVector<QPair<int, QVector<int>>> selected = selectedCellsByRow();
     int selectedCount = 0;
     for (const auto& row : selected)
@@ -597,13 +672,19 @@ DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int
         };
     }
 
-    // From the current cell rightwards and downwards, over the rows met and on into new ones;
-    // cells beyond the last column are dropped.
+    // From the current cell rightwards and downwards, over the rows met and on into new ones; cells
+    // beyond the last column are left out, and counted unless empty.
     const QModelIndex current = currentIndex();
     const int startRow = current.isValid() ? current.row() : m_model->rowCount();
     QVector<int> columns; // the columns met rightwards, in their on-screen order
     for (int v = current.isValid() ? m_titles->visualIndex(current.column()) : 0; v < m_titles->count(); ++v)
         columns << m_titles->logicalIndex(v);
+    for (const QStringList& line : table) {
+        int filled = int(line.size());
+        while (filled > columns.size() && line[filled - 1].isEmpty())
+            --filled;
+        leftOut = qMax(leftOut, filled - int(columns.size()));
+    }
     count = int(table.size());
     return [&table, columns, startRow](int i) {
         RowWrite w{ startRow + i, {} };

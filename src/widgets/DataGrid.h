@@ -8,6 +8,8 @@
 class DataGridModel;
 class GridIndicatorView;
 class GridTitleView;
+class QLineEdit;
+class QMimeData;
 class Query;
 
 // The data grid over a query: typing, appending below the last row, Tab between cells, writing a row
@@ -93,6 +95,10 @@ public:
     static QString deleteRecordQuestion();
     static QString deleteRecordsQuestion();
     static QString clearRowsQuestion(); // %1: the number of rows
+    // After a paste whose rows ran past the last column; %1: the most cells any row left out.
+    static QString cellsLeftOutNotice();
+    // A pasted value wider than its field; %1: the value shortened, %2: the column, %3: the width in bytes.
+    static QString tooLongMessage();
 
     // Writes the row being typed, text in an open editor included; an untouched new row is dropped.
     // Throws when the row is refused.
@@ -112,6 +118,7 @@ public slots:
     void cutToClipboard();
     void pasteFromClipboard();
     void pasteText(const QString& text);
+    void pasteMimeData(const QMimeData* data);
     void clearSelectedCells();
     void deleteSelectedRows();
     void selectAllCells();
@@ -145,7 +152,13 @@ private:
     // Row i of a multi-row change, built as it is written: a paste holds no second copy of its cells.
     using RowWrites = std::function<RowWrite(int)>;
     void writeRows(int count, const RowWrites& rowAt);
-    RowWrites pasteWrites(const QVector<QStringList>& table, int& count) const;
+    // Throws; a value too wide for its field stops the paste before anything is written.
+    void paste(const QVector<QStringList>& table);
+    void pasteIntoEditor(QLineEdit* editor, int column, const QString& value);
+    void checkWidth(int column, const QString& pasted, const QString& value) const;
+    void checkWidths(int count, const RowWrites& rowAt) const;
+    // leftOut: the most non-empty cells of any row that fell beyond the last column.
+    RowWrites pasteWrites(const QVector<QStringList>& table, int& count, int& leftOut) const;
     QVector<QPair<int, QVector<int>>> selectedCellsByRow() const;
     QString selectionText() const;
 

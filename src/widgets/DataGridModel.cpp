@@ -141,6 +141,14 @@ void DataGridModel::setColumnWidth(int index, int width)
         m_columns[index].width = width;
 }
 
+int DataGridModel::fieldSize(int column) const
+{
+    const int field = fieldOf(column);
+    if (field < 0 || !isActive() || m_query->field(field).type != FieldDef::Text)
+        return 0;
+    return m_query->field(field).size;
+}
+
 bool DataGridModel::isCell(const QModelIndex& index) const
 {
     return index.isValid() && index.model() == this && index.row() < rowCount() && index.column() < columnCount();
@@ -164,13 +172,21 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         return QVariant();
     const int field = fieldOf(index.column());
     switch (role) {
-    case Qt::DisplayRole:
+    case Qt::DisplayRole: {
+        // One huge cell would otherwise be laid out whole on every repaint; editing and copying take
+        // the edit role, which stays whole.
+        constexpr int Shown = 1000; // characters
+        QString text = field >= 0 ? m_query->text(index.row(), field) : QString();
+        if (text.size() > Shown)
+            text = text.left(text[Shown - 1].isHighSurrogate() ? Shown - 1 : Shown) + QChar(0x2026);
+        return text;
+    }
     case Qt::EditRole:
         return field >= 0 ? m_query->text(index.row(), field) : QString();
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(m_columns[index.column()].layout);
     case FieldSizeRole:
-        return field >= 0 && m_query->field(field).type == FieldDef::Text ? m_query->field(field).size : 0;
+        return fieldSize(index.column());
     default:
         return QVariant();
     }

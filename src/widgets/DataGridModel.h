@@ -42,6 +42,8 @@ public:
     // Follows the header when the user drags a column; no signal.
     void setColumnWidth(int index, int width);
     int fieldOf(int column) const { return column >= 0 && column < m_binding.size() ? m_binding[column] : -1; }
+    // Width in GBK bytes of the text field a column shows; 0 when unlimited or not text.
+    int fieldSize(int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

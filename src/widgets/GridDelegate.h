@@ -4,7 +4,8 @@
 
 class DataGrid;
 
-// Cells of a data grid: row colours and a line editor that holds a text field to its width.
+// Cells of a data grid: row colours and a line editor that holds a text field to its width. Paste in
+// the editor, by key or by its menu, is the grid's: a block goes into the grid, one cell into the editor.
 class GridDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -15,6 +16,7 @@ public:
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     DataGrid* m_grid;

@@ -1,7 +1,11 @@
 #include "core/ClipboardTable.h"
 
+#include <QMimeData>
 #include <QtTest>
 
+#include <string_view>
+
+using namespace std::literals;
 using Table = QVector<QStringList>;
 Q_DECLARE_METATYPE(Table)
 
@@ -32,6 +36,15 @@ private slots:
         QTest::newRow("quote inside plain cell") << "5\" disk\tb" << Table{ { "5\" disk", "b" } };
         QTest::newRow("unterminated quote taken literally") << "\"abc\tdef" << Table{ { "\"abc", "def" } };
         QTest::newRow("empty quoted") << "\"\"\tb" << Table{ { "", "b" } };
+        QTest::newRow("quoted word inside a cell")
+            << QStringLiteral("\"先进个人\"奖\t100\r\n") << Table{ { QStringLiteral("\"先进个人\"奖"), "100" } };
+        QTest::newRow("closing quote mid-cell") << "\"a\"b\"\tc" << Table{ { "\"a\"b\"", "c" } };
+        QTest::newRow("unclosed quote swallows no row")
+            << QStringLiteral("\"待核实\t100\r\n李四\t200\r\n王五\t\"先进\"奖\r\n")
+            << Table{ { QStringLiteral("\"待核实"), "100" },
+                      { QStringLiteral("李四"), "200" },
+                      { QStringLiteral("王五"), QStringLiteral("\"先进\"奖") } };
+        QTest::newRow("unclosed quote before a quoted cell") << "\"abc\t\"p\nq\"\r\n" << Table{ { "\"abc", "p\nq" } };
         QTest::newRow("chinese") << QStringLiteral("张三\t销售部\r\n李四\t财务部\r\n")
                                  << Table{ { QStringLiteral("张三"), QStringLiteral("销售部") },
                                            { QStringLiteral("李四"), QStringLiteral("财务部") } };
@@ -41,6 +54,51 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Table, rows);
         QCOMPARE(parseClipboardTable(text), rows);
+    }
+
+    // What a paste reads: LibreOffice's own format when offered, the plain text otherwise. The bytes are
+    // as LibreOffice Calc 7.4 put them on the X11 clipboard.
+    void read_data()
+    {
+        QTest::addColumn<QByteArray>("libreOffice"); // UTF-16LE; empty: not offered
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Table>("rows");
+        const auto utf16
+            = [](const QString& s) { return QByteArray(reinterpret_cast<const char*>(s.utf16()), s.size() * 2); };
+        // Literals that hold NUL characters.
+        const auto raw = [](std::u16string_view s) { return QString::fromUtf16(s.data(), qsizetype(s.size())); };
+        QTest::newRow("block with a line break and quotes in cells")
+            << utf16(QStringLiteral("\"先进个人\"奖\t\"line1\nline2\"\t5\"\n\"待核实\t\ta\"\"b\n"))
+            << QStringLiteral("\"先进个人\"奖\tline1 line2\t5\"\n\"待核实\t\ta\"\"b\n")
+            << Table{ { QStringLiteral("\"先进个人\"奖"), "line1\nline2", "5\"" },
+                      { QStringLiteral("\"待核实"), "", "a\"\"b" } };
+        QTest::newRow("one multi-line cell alone")
+            << utf16("\"say \"\"hi\"\"\nthere\"") << "say \"hi\"\nthere" << Table{ { "say \"hi\"\nthere" } };
+        QTest::newRow("tab inside a cell") << utf16("\"a\tb\"\tc\n") << "a b\tc\n" << Table{ { "a\tb", "c" } };
+        // LibreOffice quotes only cells holding a tab or a line break: any other quotes are the cell's.
+        QTest::newRow("cell that looks quoted") << utf16("\"q\"\t\"\"\"x\"\"\"\n") << "\"q\"\t\"\"\"x\"\"\"\n"
+                                                << Table{ { "\"q\"", "\"\"\"x\"\"\"" } };
+        QTest::newRow("byte-order mark") << QByteArray("\xff\xfe", 2) + utf16("a\tb\n") << "" << Table{ { "a", "b" } };
+        QTest::newRow("plain text only") << QByteArray() << "\"q\"\tx\r\n" << Table{ { "q", "x" } };
+        QTest::newRow("control characters dropped")
+            << QByteArray() << raw(u"a\u0000b\u0001\tc\u001b\u007f\u0085\r\n\u0000"sv) << Table{ { "ab", "c" } };
+        QTest::newRow("control characters dropped from LibreOffice's format")
+            << utf16(raw(u"a\u0007\tb\n\u0000"sv)) << "x" << Table{ { "a", "b" } };
+        QTest::newRow("blank lines skipped") << QByteArray() << "a\tb\r\n\r\n\t\t\r\nc\td\r\n\r\n"
+                                             << Table{ { "a", "b" }, { "c", "d" } };
+        QTest::newRow("only blank lines") << utf16("\t\n\t\n") << "\t\n\t\n" << Table{};
+        QTest::newRow("blank cell of spaces kept") << QByteArray() << " \t\r\n" << Table{ { " ", "" } };
+    }
+    void read()
+    {
+        QFETCH(QByteArray, libreOffice);
+        QFETCH(QString, text);
+        QFETCH(Table, rows);
+        QMimeData data;
+        data.setText(text);
+        if (!libreOffice.isEmpty())
+            data.setData(LibreOfficeTableMimeType, libreOffice);
+        QCOMPARE(readClipboardTable(data), rows);
     }
 
     void formatRoundTrips_data()

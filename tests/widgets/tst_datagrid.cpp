@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/ClipboardTable.h"
 #include "core/Errors.h"
 #include "core/Gbk.h"
 #include "core/Session.h"
@@ -11,6 +12,8 @@
 #include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -126,10 +129,22 @@ private:
                                                   QItemSelectionModel::ClearAndSelect);
     }
 
+    // Ctrl+V where the keyboard is: the open editor, else the grid.
     void paste(const QString& text)
     {
         QGuiApplication::clipboard()->setText(text);
-        QTest::keyClick(m_grid, Qt::Key_V, Qt::ControlModifier);
+        key(Qt::Key_V, Qt::ControlModifier);
+    }
+
+    // As LibreOffice Calc offers a copied block: its own format beside the plain text.
+    void pasteFromCalc(const QString& exact, const QString& text)
+    {
+        auto* data = new QMimeData;
+        data->setText(text);
+        data->setData(LibreOfficeTableMimeType,
+                      QByteArray(reinterpret_cast<const char*>(exact.utf16()), exact.size() * 2));
+        QGuiApplication::clipboard()->setMimeData(data);
+        key(Qt::Key_V, Qt::ControlModifier);
     }
 
 private slots:
@@ -279,31 +294,47 @@ private slots:
         QTest::addColumn<QList<int>>("rows"); // whole rows selected
         QTest::addColumn<QString>("clipboard");
         QTest::addColumn<Table>("expected");
+        QTest::addColumn<QStringList>("notices");
         const QPoint none(-1, -1);
         const Table abc{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "h", "i" } };
+        const auto leftOut = [](int n) { return QStringList{ DataGrid::cellsLeftOutNotice().arg(n) }; };
         QTest::newRow("empty grid, rows appended")
             << Table{} << none << QRect() << QList<int>{} << "1\t2\t3\r\n4\t5\t6\r\n"
-            << Table{ { "1", "2", "3" }, { "4", "5", "6" } };
+            << Table{ { "1", "2", "3" }, { "4", "5", "6" } } << QStringList();
         QTest::newRow("from the current cell: overwrite, then append")
             << abc << QPoint(1, 2) << QRect() << QList<int>{} << "x\ty\nz\tw\n"
-            << Table{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "x", "y" }, { "", "z", "w" } };
-        QTest::newRow("cells past the last column dropped")
+            << Table{ { "a", "b", "c" }, { "d", "e", "f" }, { "g", "x", "y" }, { "", "z", "w" } } << QStringList();
+        QTest::newRow("cells past the last column left out and counted")
             << abc << QPoint(2, 0) << QRect() << QList<int>{} << "x\ty\tz"
-            << Table{ { "a", "b", "x" }, { "d", "e", "f" }, { "g", "h", "i" } };
+            << Table{ { "a", "b", "x" }, { "d", "e", "f" }, { "g", "h", "i" } } << leftOut(2);
+        // Empty cells past the last column lose nothing.
+        QTest::newRow("largest excess of any row")
+            << abc << QPoint(0, 1) << QRect() << QList<int>{} << "p\tq\tr\ts\r\nu\tv\tw\t\t\t\r\nx\ty\tz\t1\t2\t\r\n"
+            << Table{ { "a", "b", "c" }, { "p", "q", "r" }, { "u", "v", "w" }, { "x", "y", "z" } } << leftOut(2);
+        QTest::newRow("empty cells past the last column")
+            << abc << QPoint(1, 0) << QRect() << QList<int>{} << "x\ty\t\t\r\n"
+            << Table{ { "a", "x", "y" }, { "d", "e", "f" }, { "g", "h", "i" } } << QStringList();
         QTest::newRow("quoted cells") << Table{} << none << QRect() << QList<int>{}
                                       << "\"p\tq\"\t\"line1\nline2\"\t\"say \"\"hi\"\"\"\r\n"
-                                      << Table{ { "p\tq", "line1\nline2", "say \"hi\"" } };
+                                      << Table{ { "p\tq", "line1\nline2", "say \"hi\"" } } << QStringList();
+        QTest::newRow("blank lines skipped")
+            << abc << QPoint(0, 1) << QRect() << QList<int>{} << "1\t2\t3\r\n\r\n\t\t\r\n4\t5\t6\r\n\r\n"
+            << Table{ { "a", "b", "c" }, { "1", "2", "3" }, { "4", "5", "6" } } << QStringList();
+        QTest::newRow("control characters dropped") << Table{} << none << QRect() << QList<int>{}
+                                                    << QString::fromUtf16(u"\u0000n\u0000ame\u0007\t1\u001b\t2\r\n", 14)
+                                                    << Table{ { "name", "1", "2" } } << QStringList();
         QTest::newRow("block confines the paste")
             << abc << QPoint(1, 0) << QRect(1, 0, 2, 2) << QList<int>{} << "1\t2\t3\r\n4\t5\t6\r\n7\t8\t9\r\n"
-            << Table{ { "a", "1", "2" }, { "d", "4", "5" }, { "g", "h", "i" } };
-        QTest::newRow("one value fills the block") << abc << QPoint(0, 1) << QRect(0, 1, 2, 2) << QList<int>{} << "0"
-                                                   << Table{ { "a", "b", "c" }, { "0", "0", "f" }, { "0", "0", "i" } };
+            << Table{ { "a", "1", "2" }, { "d", "4", "5" }, { "g", "h", "i" } } << QStringList();
+        QTest::newRow("one value fills the block")
+            << abc << QPoint(0, 1) << QRect(0, 1, 2, 2) << QList<int>{} << "0"
+            << Table{ { "a", "b", "c" }, { "0", "0", "f" }, { "0", "0", "i" } } << QStringList();
         QTest::newRow("selected rows take the lines in order")
             << abc << QPoint(0, 0) << QRect() << QList<int>{ 0, 2 } << "1\t2\t3\r\n4\t5\t6\r\n"
-            << Table{ { "1", "2", "3" }, { "d", "e", "f" }, { "4", "5", "6" } };
+            << Table{ { "1", "2", "3" }, { "d", "e", "f" }, { "4", "5", "6" } } << QStringList();
         QTest::newRow("one value fills selected rows")
             << abc << QPoint(0, 0) << QRect() << QList<int>{ 0, 2 } << "z\r\n"
-            << Table{ { "z", "z", "z" }, { "d", "e", "f" }, { "z", "z", "z" } };
+            << Table{ { "z", "z", "z" }, { "d", "e", "f" }, { "z", "z", "z" } } << QStringList();
     }
     void paste()
     {
@@ -313,6 +344,7 @@ private slots:
         QFETCH(QList<int>, rows);
         QFETCH(QString, clipboard);
         QFETCH(Table, expected);
+        QFETCH(QStringList, notices);
         MessageBox::ScopedAnswerer answers;
         storeSalaryRows(stored);
         openSalary();
@@ -329,7 +361,7 @@ private slots:
         for (int r : rows)
             sel->select(m_grid->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
         paste(clipboard);
-        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(answers.texts(), notices);
         QCOMPARE(gridRows(), expected);
         // Every row was written through the before-post handler as the paste went.
         QCOMPARE(m_query->state(), Query::Browse);
@@ -337,8 +369,114 @@ private slots:
         QCOMPARE(m_db->count("paystrip_main"), int(expected.size()));
     }
 
+    // LibreOffice's own format keeps a line break inside a cell, where its plain text has a space, or,
+    // for a single cell, a bare line break that would spill into the next employee's row.
+    void pastePrefersLibreOfficeFormat_data()
+    {
+        QTest::addColumn<QString>("exact");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Table>("expected");
+        QTest::newRow("one multi-line cell")
+            << "\"line1\nline2\""
+            << "line1\nline2" << Table{ { "a", "line1\nline2", "c" }, { "d", "e", "f" } };
+        QTest::newRow("block") << "\"p\nq\"\t\"先进\"奖\nx\ty\n"
+                               << "p q\t\"先进\"奖\nx\ty\n"
+                               << Table{ { "a", "p\nq", QStringLiteral("\"先进\"奖") }, { "d", "x", "y" } };
+    }
+    void pastePrefersLibreOfficeFormat()
+    {
+        QFETCH(QString, exact);
+        QFETCH(QString, text);
+        QFETCH(Table, expected);
+        MessageBox::ScopedAnswerer answers;
+        storeSalaryRows({ { "a", "b", "c" }, { "d", "e", "f" } });
+        openSalary();
+        showForm();
+        setCurrent(0, 1);
+        pasteFromCalc(exact, text);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(gridRows(), expected);
+        QCOMPARE(storedSalaryRows(), expected);
+    }
+
+    // Ctrl+V in an open editor: a block leaves the cell as moving away would and lands in the grid
+    // from that cell; a single cell is the editor's own paste.
+    void pasteWithEditorOpen_data()
+    {
+        QTest::addColumn<QString>("exact"); // LibreOffice's format; empty: plain text only
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("editorStays");
+        QTest::addColumn<QString>("editorText");
+        QTest::addColumn<Table>("stored"); // once the row being typed is written
+        QTest::newRow("block") << ""
+                               << "100\t200\r\n300\t400\r\n"
+                               << false << ""
+                               << Table{ { "a", "1", "" }, { "bb", "100", "200" }, { "", "300", "400" } };
+        QTest::newRow("one cell") << ""
+                                  << "XY" << true << "9XY" << Table{ { "a", "1", "" }, { "bb", "9XY", "" } };
+        QTest::newRow("one cell and a line break") << ""
+                                                   << "XY\r\n"
+                                                   << true << "9XY" << Table{ { "a", "1", "" }, { "bb", "9XY", "" } };
+        QTest::newRow("one multi-line cell from Calc")
+            << "\"p\nq\""
+            << "p\nq" << true << "9p\nq" << Table{ { "a", "1", "" }, { "bb", "9p\nq", "" } };
+    }
+    void pasteWithEditorOpen()
+    {
+        QFETCH(QString, exact);
+        QFETCH(QString, text);
+        QFETCH(bool, editorStays);
+        QFETCH(QString, editorText);
+        QFETCH(Table, stored);
+        MessageBox::ScopedAnswerer answers;
+        storeSalaryRows({ { "a", "1", "" }, { "b", "2", "" } });
+        openSalary();
+        showForm();
+        setCurrent(1, 0);
+        type("bb");
+        key(Qt::Key_Tab);
+        type("9");
+        QVERIFY(editor());
+        if (exact.isEmpty())
+            paste(text);
+        else
+            pasteFromCalc(exact, text);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(editor() != nullptr, editorStays);
+        if (editorStays) {
+            QCOMPARE(editor()->text(), editorText);
+            QCOMPARE(m_db->count("paystrip_main"), 2);
+        }
+        m_grid->postPendingRow();
+        QCOMPARE(storedSalaryRows(), stored);
+    }
+
+    // The editor's own menu pastes the same way as its Ctrl+V.
+    void editorMenuPasteFollowsTheGrid()
+    {
+        MessageBox::ScopedAnswerer answers;
+        openSalary();
+        showForm();
+        type("x");
+        QGuiApplication::clipboard()->setText("1\t2\r\n3\t4\r\n");
+        QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, QPoint(2, 2), editor()->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor(), &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* pasteAction = nullptr;
+        for (QAction* action : menu->actions())
+            if (action->text().startsWith(QCoreApplication::translate("QLineEdit", "&Paste")))
+                pasteAction = action;
+        QVERIFY(pasteAction);
+        pasteAction->trigger();
+        menu->close();
+        QCOMPARE(storedSalaryRows(), (Table{ { "1", "2", "" }, { "3", "4", "" } }));
+        QVERIFY(answers.shown().isEmpty());
+    }
+
     void textFieldsHoldFiftyGbkBytes()
     {
+        MessageBox::ScopedAnswerer answers;
         openTemp();
         showForm();
         // Typed: the editor stops at the width, never splitting a character.
@@ -350,15 +488,87 @@ private slots:
         key(Qt::Key_Tab);
         QCOMPARE(m_grid->model()->index(0, 0).data().toString(), QString(25, QChar(0x5DE5)));
 
-        // Pasted: cut at the same width before it reaches the table.
+        // Pasted: a value that fits goes in whole, up to the last byte.
+        const QString fits = "A" + QString(24, QChar(0x85AA)) + "B"; // 薪: 50 bytes
         setCurrent(0, 2);
-        paste(QString(30, QChar(0x85AA)) + "\tabc\r\n" + QString(60, 'x') + "\r\n"); // 薪
+        paste(fits + "\tabc\r\n" + QString(50, 'x') + "\r\n");
         QCOMPARE(m_db->count("Paystrip_TempItem"), 2);
-        QCOMPARE(m_db->scalar("select item3 from Paystrip_TempItem order by ID").toString(),
-                 QString(25, QChar(0x85AA)));
+        QCOMPARE(m_db->scalar("select item3 from Paystrip_TempItem order by ID").toString(), fits);
         QCOMPARE(m_db->scalar("select item4 from Paystrip_TempItem order by ID").toString(), QStringLiteral("abc"));
         QCOMPARE(m_db->scalar("select item3 from Paystrip_TempItem order by ID desc").toString(), QString(50, 'x'));
-        QCOMPARE(m_db->scalar("select max(length(item1)) from Paystrip_TempItem").toInt(), 25);
+        QVERIFY(answers.shown().isEmpty());
+    }
+
+    // A caption longer than its field is refused whole, the paste with it: nothing is cut or written.
+    void overlongPasteIsRefused_data()
+    {
+        QTest::addColumn<QString>("clipboard");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("shown");
+        const QString tooLong = QString(26, QChar(0x5DE5)); // 52 bytes
+        const QString shortened = QString(20, QChar(0x5DE5)) + QChar(0x2026);
+        QTest::newRow("block") << QStringLiteral("部门\t%1\r\n").arg(tooLong) << "item2" << shortened;
+        QTest::newRow("block, later row") << QStringLiteral("部门\r\n%1\r\n").arg(tooLong) << "item1" << shortened;
+        QTest::newRow("one cell") << tooLong << "item1" << shortened;
+        QTest::newRow("one byte over") << "A" + QString(24, QChar(0x85AA)) + QStringLiteral("BC\t部门\r\n") << "item1"
+                                       << "A" + QString(19, QChar(0x85AA)) + QChar(0x2026);
+    }
+    void overlongPasteIsRefused()
+    {
+        QFETCH(QString, clipboard);
+        QFETCH(QString, column);
+        QFETCH(QString, shown);
+        MessageBox::ScopedAnswerer answers;
+        openTemp();
+        showForm();
+        type(QStringLiteral("姓名"));
+        paste(clipboard);
+        QCOMPARE(answers.texts(), QStringList{ DataGrid::tooLongMessage().arg(shown, column).arg(50) });
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 0);
+        // What was typed stays, in the editor or in the row, and is written when the row is left.
+        m_grid->postPendingRow();
+        QCOMPARE(m_db->scalar("select item1 from Paystrip_TempItem").toString(), QStringLiteral("姓名"));
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 1);
+
+        // The clerk shortens the caption and pastes the block again, with an editor open.
+        setCurrent(0, 0);
+        type("x");
+        paste(QStringLiteral("姓名\t部门\r\n"));
+        QCOMPARE(editor(), nullptr);
+        QCOMPARE(m_db->scalar("select item1 || '/' || item2 from Paystrip_TempItem").toString(),
+                 QStringLiteral("姓名/部门"));
+        QCOMPARE(m_db->count("Paystrip_TempItem"), 1);
+    }
+
+    // A cell longer than the grid shows is edited and copied whole, past QLineEdit's own 32,767 too.
+    void longCellIsEditedAndCopiedWhole()
+    {
+        MessageBox::ScopedAnswerer answers;
+        const QString big = QString(40000, 'x') + "END";
+        storeSalaryRows({ { "a", big, "c" } });
+        openSalary();
+        showForm();
+        setCurrent(0, 1);
+        QCOMPARE(m_grid->model()->index(0, 1).data().toString().size(), 1001);
+        key(Qt::Key_F2);
+        QVERIFY(editor());
+        QCOMPARE(editor()->text(), big);
+        key(Qt::Key_Tab);
+        m_grid->postPendingRow();
+        QCOMPARE(storedSalaryRows()[0][1], big);
+
+        setCurrent(0, 1);
+        key(Qt::Key_F2);
+        key(Qt::Key_End);
+        type("!");
+        key(Qt::Key_Tab);
+        m_grid->postPendingRow();
+        QCOMPARE(storedSalaryRows()[0][1], big + "!");
+
+        setCurrent(0, 1);
+        QTest::keyClick(m_grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), big + "!");
+        QVERIFY(answers.shown().isEmpty());
     }
 
     void failedRowIsReportedOnceAndStays_data()

@@ -164,6 +164,33 @@ private slots:
         QCOMPARE(m_model->index(0, m_query->fieldIndex("userid")).data(DataGridModel::FieldSizeRole).toInt(), 0);
     }
 
+    // One huge cell would otherwise be laid out whole on every repaint.
+    void longTextIsShortenedForDisplayOnly_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        const QString thousand = QString(999, 'x') + "y";
+        QTest::newRow("at the limit") << thousand << thousand;
+        QTest::newRow("past it") << thousand + "z" << thousand + QChar(0x2026);
+        QTest::newRow("huge") << QString(5'000'000, 'x') << QString(1000, 'x') + QChar(0x2026);
+        // A character outside the BMP is not split.
+        const QString pair = QString::fromUtf16(u"\U00020000");
+        QTest::newRow("surrogate pair at the cut")
+            << QString(999, 'x') + pair + "z" << QString(999, 'x') + QChar(0x2026);
+    }
+    void longTextIsShortenedForDisplayOnly()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        openSalary();
+        m_model->setValue(0, 1, stored);
+        m_query->post();
+        QCOMPARE(m_model->index(0, 1).data(Qt::DisplayRole).toString(), shown);
+        QCOMPARE(m_model->index(0, 1).data(Qt::EditRole).toString(), stored);
+        QCOMPARE(m_db->scalar("select length(item2) from paystrip_main where item1 = 'a1'").toInt(),
+                 int(stored.toUcs4().size()));
+    }
+
     void setDataReportsAFailureOnce()
     {
         openSalary();

@@ -1,12 +1,15 @@
 #include "TestSupport.h"
 
 #include "core/Session.h"
+#include "db/AccountSets.h"
 #include "db/PrintSettingsStore.h"
 #include "forms/MainWindow.h"
 #include "widgets/MessageBox.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/SkinSpinEdit.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
 #include <QLineEdit>
 #include <QPushButton>
@@ -120,6 +123,37 @@ private slots:
     }
 
     // A thousand shows as "1,000"; what is stored must still read back as a number.
+    // The slip's style is saved by the same button and restored at the next start; plain by default.
+    void slipStyleIsSavedAndRestored()
+    {
+        AccountSets::save(
+            "A", "17", { { 0, 70, "item1", QStringLiteral("姓名") }, { 1, 70, "item2", QStringLiteral("实发工资") } });
+        {
+            MainWindow form;
+            QCOMPARE(form.paperStyleCombo->currentText(), QStringLiteral("连续纸"));
+            for (QCheckBox* box :
+                 { form.titleCheck, form.labelsCheck, form.hideZeroCheck, form.alignAmountsCheck, form.emphasisCheck })
+                QVERIFY(!box->isChecked());
+            QCOMPARE(form.emphasisCombo->currentText(), QStringLiteral("实发工资")); // offered when switched on
+            form.paperStyleCombo->setCurrentIndex(1);
+            form.titleCheck->setChecked(true);
+            form.titleEdit->setText(QStringLiteral("某公司"));
+            form.labelsCheck->setChecked(true);
+            form.hideZeroCheck->setChecked(true);
+            form.alignAmountsCheck->setChecked(true);
+            form.emphasisCheck->setChecked(true);
+            form.emphasisCombo->setCurrentText(QStringLiteral("姓名"));
+            form.saveSettingsButton->click();
+            QCOMPARE(m_boxes->texts(), QStringList{ "保存成功！" });
+        }
+        MainWindow form;
+        QCOMPARE(form.paperStyleCombo->currentText(), QStringLiteral("A4 多张"));
+        QVERIFY(form.titleCheck->isChecked() && form.labelsCheck->isChecked() && form.hideZeroCheck->isChecked()
+                && form.alignAmountsCheck->isChecked() && form.emphasisCheck->isChecked());
+        QCOMPARE(form.titleEdit->text(), QStringLiteral("某公司"));
+        QCOMPARE(form.emphasisCombo->currentText(), QStringLiteral("姓名"));
+    }
+
     void largePaperSizesSurviveTheRoundTrip()
     {
         {

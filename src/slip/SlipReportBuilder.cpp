@@ -238,6 +238,8 @@ void buildSlipReport(Report& report, ReportDataSet* data, const SlipSettings& s,
                 box->font().Bold = true;
                 box->properties().Fill = EmphasisGround;
             }
+            // The figure the employee looks for keeps the full size while it fits.
+            valueBox->properties().LongTextBytes = 0;
         }
     }
     band->setFlowSlots(places);

@@ -5,7 +5,9 @@
 #include "db/Schema.h"
 
 #include <QDir>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +196,75 @@ private slots:
         QCOMPARE(f.readAll(), earlier);
         QCOMPARE(QDir(db.folder()).entryList({ "*.pdf*", ".*pdf*" }, QDir::Files | QDir::Hidden),
                  QStringList{ "slips.pdf" });
+    }
+
+    // The stored style and each override of it, read back from the PDF.
+    void slipsTakeStyleOverrides_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("check");
+        QTest::newRow("stored plain slip") << QStringList() << "plain";
+        QTest::newRow("a4") << QStringList{ "--paper-style", "a4" } << "a4";
+        QTest::newRow("title") << QStringList{ "--title", QStringLiteral("某某公司") } << "title";
+        QTest::newRow("labels") << QStringList{ "--labels" } << "labels";
+        QTest::newRow("hide zero") << QStringList{ "--hide-zero" } << "hide-zero";
+        QTest::newRow("emphasis") << QStringList{ "--emphasis", QStringLiteral("实发工资") } << "emphasis";
+        QTest::newRow("align amounts") << QStringList{ "--align-amounts" } << "align";
+        QTest::newRow("bad paper style") << QStringList{ "--paper-style", "letter" } << "refused";
+    }
+    void slipsTakeStyleOverrides()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(QString, check);
+        TempDatabase db;
+        db.addUser("clerk", "c", "1", "p");
+        db.exec("insert into SalaryZhangTao(ZhangTaoName, UserID) values('十二月', 1)");
+        db.exec("insert into Paystrip_Order(ColOrder, ColWidth, ColName, ColCaption, ZhangTaoID) values "
+                "(0, 70, 'item1', '姓名', 1), (1, 70, 'item2', '奖金', 1), (2, 70, 'item3', '实发工资', 1)");
+        db.exec("insert into paystrip_main(item1, item2, item3, ZhangTaoID) values ('张三', '0.00', '5000.00', 1), "
+                "('李四', '300', '6300.00', 1), ('王五', '', '4800.00', 1), ('赵六', '100', '5100.00', 1)");
+        const QString out = db.folder() + "s.pdf";
+        const Run r = admin(QStringList{ "slips", db.path(), "--user", "clerk", "--set", QStringLiteral("十二月"),
+                                         "--year", "2026", "--month", "12", "--out", out }
+                            + options);
+        if (check == "refused") {
+            QCOMPARE(r.code, 2);
+            QVERIFY(r.err.contains("--paper-style"));
+            return;
+        }
+        QVERIFY2(r.code == 0, qPrintable(r.err));
+        const QString info = tool("pdfinfo", { out });
+        const QString page1 = tool("pdftotext", { "-f", "1", "-l", "1", out, "-" }).simplified();
+        if (check == "a4") {
+            QVERIFY2(info.contains("595.28 x 841.89 pts") && info.contains(QRegularExpression("Pages:\\s+2\\n")),
+                     qPrintable(info));
+            QVERIFY(r.out.startsWith("4 slips on 2 sheets"));
+        } else {
+            QVERIFY2(info.contains("683.15 x 263.62 pts") && info.contains(QRegularExpression("Pages:\\s+4\\n")),
+                     qPrintable(info));
+        }
+        QCOMPARE(page1.contains(QStringLiteral("某某公司 2026年12月工资条")), check == "title");
+        QCOMPARE(page1.contains(QStringLiteral("姓名：张三")), check == "labels");
+        QCOMPARE(page1.contains(QStringLiteral("奖金")), check != "hide-zero");
+        if (check == "emphasis" || check == "plain") {
+            // The grey ground of the emphasised item shows on the rendered page.
+            tool("pdftoppm", { "-r", "50", "-f", "1", "-l", "1", "-png", out, db.folder() + "p" });
+            const QImage image(db.folder() + "p-1.png");
+            QVERIFY(!image.isNull());
+            int grey = 0; // a filled area, not the odd smoothed edge of a line
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    grey += QColor(image.pixel(x, y)) == QColor(228, 228, 228);
+            QCOMPARE(grey > 100, check == "emphasis");
+        }
+        if (check == "align" || check == "plain") {
+            // Where the amount stands in its 70-unit box: at its right edge only when aligned.
+            const QString bbox = tool("pdftotext", { "-bbox", "-f", "1", "-l", "1", out, "-" });
+            const auto m = QRegularExpression("xMax=\"([\\d.]+)\"[^>]*>5000.00<").match(bbox);
+            QVERIFY2(m.hasMatch(), qPrintable(bbox));
+            const double boxRight = (20 * 3.77953 + 3 * 70 - 10) * 72 / 96; // third column's right edge, points
+            QCOMPARE(qAbs(m.captured(1).toDouble() - boxRight) < 4, check == "align");
+        }
     }
 
     // The password can come from standard input, out of sight of the process list.

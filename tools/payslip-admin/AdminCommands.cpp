@@ -299,7 +299,15 @@ namespace {
         PdfExport pdf(*report.preparedPages());
         pdf.setTitle(QStringLiteral("工资条 %1 %2年%3月").arg(setName).arg(year).arg(month));
         pdf.exportTo(out);
-        std::printf("%d slips written to %s\n", report.preparedPages()->pageCount(), out.toLocal8Bit().constData());
+        const PreparedReport& pages = *report.preparedPages();
+        int slipCount = 0;
+        for (const PageTemplate& t : pages.templates())
+            slipCount += t.recordCount;
+        if (pages.pageCount() == slipCount)
+            std::printf("%d slips written to %s\n", slipCount, out.toLocal8Bit().constData());
+        else
+            std::printf("%d slips on %d sheets written to %s\n", slipCount, pages.pageCount(),
+                        out.toLocal8Bit().constData());
         return 0;
     }
 

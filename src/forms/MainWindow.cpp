@@ -381,27 +381,28 @@ QWidget* MainWindow::buildSettingsPage()
     titleCheck = check("titleCheck", QStringLiteral("标题"));
     titleEdit = named<QLineEdit>(QStringLiteral("titleEdit"), p);
     titleEdit->setPlaceholderText(QStringLiteral("帐套名称"));
-    titleEdit->setFixedWidth(130);
+    titleEdit->setFixedWidth(96);
     labelsCheck = check("labelsCheck", QStringLiteral("字段标签"));
     hideZeroCheck = check("hideZeroCheck", QStringLiteral("隐藏零值项目"));
     alignAmountsCheck = check("alignAmountsCheck", QStringLiteral("金额右对齐"));
     emphasisCheck = check("emphasisCheck", QStringLiteral("突出显示"));
     emphasisCombo = named<QComboBox>(QStringLiteral("emphasisCombo"), p);
     emphasisCombo->setEditable(true);
-    emphasisCombo->setMinimumWidth(110);
+    emphasisCombo->setFixedWidth(96);
+    // Three short rows, so that the page still fits a 1366-pixel screen.
     auto* styles = new QGridLayout;
+    styles->setVerticalSpacing(2);
     auto* paperLabel = new QLabel(QStringLiteral("纸张样式"), p);
     paperLabel->setFont(yaHei(12));
     styles->addWidget(paperLabel, 0, 0);
     styles->addWidget(paperStyleCombo, 0, 1);
-    styles->addWidget(titleCheck, 0, 2);
-    styles->addWidget(titleEdit, 0, 3);
-    styles->addWidget(labelsCheck, 0, 4);
-    styles->addWidget(hideZeroCheck, 1, 0, 1, 2);
-    styles->addWidget(alignAmountsCheck, 1, 2);
-    styles->addWidget(emphasisCheck, 1, 3);
-    styles->addWidget(emphasisCombo, 1, 4);
-
+    styles->addWidget(titleCheck, 1, 0);
+    styles->addWidget(titleEdit, 1, 1);
+    styles->addWidget(emphasisCheck, 2, 0);
+    styles->addWidget(emphasisCombo, 2, 1);
+    styles->addWidget(labelsCheck, 0, 2);
+    styles->addWidget(hideZeroCheck, 1, 2);
+    styles->addWidget(alignAmountsCheck, 2, 2);
     QHBoxLayout* row = groupRow(p);
     row->addLayout(boxes);
     row->addWidget(Ribbon::divider(p));

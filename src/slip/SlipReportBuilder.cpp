@@ -61,10 +61,6 @@ QString captionText(const QString& caption)
     return text.replace(QLatin1Char('|'), QLatin1Char('\n'));
 }
 
-} // namespace
-
-namespace {
-
 // The title line across the top of the slip: "<title> <year>年<month>月工资条".
 void addTitle(MasterDataBand* band, const SlipSettings& s, long double slipWidth)
 {

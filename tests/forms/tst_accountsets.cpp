@@ -4,6 +4,7 @@
 #include "db/AccountSets.h"
 #include "db/Query.h"
 #include "forms/MainWindow.h"
+#include "report/PdfExport.h"
 #include "report/PreparedReport.h"
 #include "report/Report.h"
 #include "report/ReportRenderer.h"
@@ -19,7 +20,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestAccountSetsForm : public QObject
@@ -363,6 +366,26 @@ private slots:
         const QList<QImage> first = pagesWithRowSelected(0);
         QCOMPARE(first.size(), 2);
         QVERIFY(first == pagesWithRowSelected(1));
+
+        // The command-line export of the same stored rows gives the same pages.
+        m_db->addUser("clerk", "c", "17", "pw");
+        QTemporaryDir dir;
+        const QString gui = dir.filePath("gui.pdf");
+        const QString headless = dir.filePath("slips.pdf");
+        QVERIFY(PdfExport(*form.slipReport->preparedPages()).exportTo(gui));
+        QProcess admin;
+        admin.start(qEnvironmentVariable("PAYSLIP_ADMIN"),
+                    { "slips", m_db->path(), "--user", "clerk", "--set", "A", "--out", headless });
+        QVERIFY(admin.waitForFinished(60000));
+        QCOMPARE(admin.exitCode(), 0);
+        const auto text = [](const QString& pdf) {
+            QProcess p;
+            p.start("pdftotext", { "-layout", pdf, "-" });
+            p.waitForFinished(60000);
+            return p.readAllStandardOutput();
+        };
+        QCOMPARE(text(headless), text(gui));
+        QVERIFY(text(gui).contains("12,345,678.90"));
     }
 
 private:

@@ -75,6 +75,27 @@ void addTitle(MasterDataBand* band, const SlipSettings& s, long double slipWidth
     fitTexts(title, QStringLiteral("标题"));
 }
 
+// The department: the department column's field, or the typed name, or nothing (no mode chosen).
+MemoView* departmentBox(MasterDataBand* band, ReportDataSet* data, const SlipSettings& s)
+{
+    auto* department = new MemoView(band);
+    department->setDataSet(data);
+    if (s.departmentByName)
+        department->setMemo(Strings::trim(s.departmentName));
+    if (s.departmentByColumn)
+        department->setDataField(QStringLiteral("item") + s.departmentColumn);
+    return department;
+}
+
+// The employee's name from the name column.
+MemoView* nameBox(MasterDataBand* band, ReportDataSet* data, const SlipSettings& s)
+{
+    auto* name = new MemoView(band);
+    name->setDataSet(data);
+    name->setDataField(QStringLiteral("item") + s.nameColumn);
+    return name;
+}
+
 // "部门：… 姓名：… 2026年12月" from the table's left edge to the same margin on the right.
 void addLabelledHeader(MasterDataBand* band, ReportDataSet* data, const SlipSettings& s, long double headerTop,
                        long double tableLeft, long double slipWidth)
@@ -82,19 +103,12 @@ void addLabelledHeader(MasterDataBand* band, ReportDataSet* data, const SlipSett
     const long double right = slipWidth - tableLeft;
     const long double third = qMax(right - tableLeft, 30.0L) / 3;
     if (s.departmentByName || s.departmentByColumn) {
-        auto* department = new MemoView(band);
-        department->setDataSet(data);
-        if (s.departmentByName)
-            department->setMemo(Strings::trim(s.departmentName));
-        if (s.departmentByColumn)
-            department->setDataField(QStringLiteral("item") + s.departmentColumn);
+        MemoView* department = departmentBox(band, data, s);
         department->properties().Prefix = QStringLiteral("部门：");
         department->setBounds(double(tableLeft), double(headerTop), double(third), 20);
         fitTexts(department, QStringLiteral("部门"));
     }
-    auto* name = new MemoView(band);
-    name->setDataSet(data);
-    name->setDataField(QStringLiteral("item") + s.nameColumn);
+    MemoView* name = nameBox(band, data, s);
     name->properties().Prefix = QStringLiteral("姓名：");
     name->setBounds(double(tableLeft + third), double(headerTop), double(third), 20);
     fitTexts(name, QStringLiteral("姓名"));
@@ -110,19 +124,12 @@ void addPlainHeader(MasterDataBand* band, ReportDataSet* data, const SlipSetting
                     int slipWidth)
 {
     const long double k = headerScale(slipWidth);
-    auto* department = new MemoView(band);
-    department->setDataSet(data);
-    if (s.departmentByName)
-        department->setMemo(Strings::trim(s.departmentName));
-    if (s.departmentByColumn)
-        department->setDataField(QStringLiteral("item") + s.departmentColumn);
+    MemoView* department = departmentBox(band, data, s);
     department->setBounds(double(DepartmentLeft * k), double(headerTop), double(150 * k), 20);
     department->setHAlign(HAlign::Left);
     fitTexts(department, QStringLiteral("部门"));
 
-    auto* name = new MemoView(band);
-    name->setDataSet(data);
-    name->setDataField(QStringLiteral("item") + s.nameColumn);
+    MemoView* name = nameBox(band, data, s);
     name->setBounds(double(NameLeft * k), double(headerTop), double(140 * k), 20);
     fitTexts(name, QStringLiteral("姓名"));
 

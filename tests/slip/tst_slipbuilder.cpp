@@ -1,3 +1,4 @@
+#include "SlipFixture.h"
 #include "TestSupport.h"
 
 #include "core/Errors.h"
@@ -15,35 +16,12 @@ namespace {
 
 SlipSettings defaults()
 {
-    SlipSettings s;
-    s.paperWidth = "241";
-    s.paperHeight = "93";
-    s.width = "70";
-    s.left = "20";
-    s.col = "8";
-    s.fontSize = "9";
-    s.height = "20";
-    s.nameTop = "10";
-    s.dataTop = "15";
-    s.departmentColumn = "2";
-    s.nameColumn = "1";
-    s.year = "2014";
-    s.month = "2";
-    return s;
+    return defaultSlipSettings("2014", "2");
 }
 
-// Items captioned as given, under item1, item2, ... unless field names are given.
-SlipItems itemsOf(const QStringList& captions, QStringList fields = {})
+SlipItems itemsOf(const QStringList& captions, const QStringList& fields = {})
 {
-    if (fields.isEmpty())
-        for (int i = 0; i < captions.size(); ++i)
-            fields << QStringLiteral("item%1").arg(i + 1);
-    SlipItems items;
-    const int n = int(captions.size());
-    items.openItemTitles = [n] { return n; };
-    items.captions = captions;
-    items.fieldNames = fields;
-    return items;
+    return slipItemsOf(captions, fields);
 }
 
 QList<MemoView*> memosOf(const Report& report)

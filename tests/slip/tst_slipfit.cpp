@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "SlipFixture.h"
 
 #include "report/MasterDataBand.h"
 #include "report/MemoView.h"
@@ -23,33 +24,16 @@ namespace {
 
 SlipSettings settings(const QString& paperWidth = "241", const QString& fontSize = "9")
 {
-    SlipSettings s;
+    SlipSettings s = defaultSlipSettings();
     s.paperWidth = paperWidth;
-    s.paperHeight = "93";
-    s.width = "70";
-    s.left = "20";
-    s.col = "8";
     s.fontSize = fontSize;
-    s.height = "20";
-    s.nameTop = "10";
-    s.dataTop = "15";
     s.departmentByColumn = true;
-    s.departmentColumn = "2";
-    s.nameColumn = "1";
-    s.year = "2026";
-    s.month = "12";
     return s;
 }
 
 SlipItems itemsOf(const QStringList& captions)
 {
-    SlipItems items;
-    const int n = int(captions.size());
-    items.openItemTitles = [n] { return n; };
-    items.captions = captions;
-    for (int i = 0; i < n; ++i)
-        items.fieldNames << QStringLiteral("item%1").arg(i + 1);
-    return items;
+    return slipItemsOf(captions);
 }
 
 // Fields item1 ... itemN (at least item2, the department column).

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "SlipFixture.h"
 #include "TestSupport.h"
 
 #include "db/PrintSettingsStore.h"
@@ -26,21 +27,8 @@ const QStringList Captions = { QStringLiteral("姓名"), QStringLiteral("部门"
 
 SlipSettings settings(const SlipStyle& style = {})
 {
-    SlipSettings s;
-    s.paperWidth = "241";
-    s.paperHeight = "93";
-    s.width = "70";
-    s.left = "20";
-    s.col = "8";
-    s.fontSize = "9";
-    s.height = "20";
-    s.nameTop = "10";
-    s.dataTop = "15";
+    SlipSettings s = defaultSlipSettings();
     s.departmentByColumn = true;
-    s.departmentColumn = "2";
-    s.nameColumn = "1";
-    s.year = "2026";
-    s.month = "12";
     s.style = style;
     s.setName = QStringLiteral("十二月工资");
     return s;
@@ -48,12 +36,7 @@ SlipSettings settings(const SlipStyle& style = {})
 
 SlipItems items()
 {
-    SlipItems it;
-    it.openItemTitles = [] { return int(Captions.size()); };
-    it.captions = Captions;
-    for (int i = 0; i < Captions.size(); ++i)
-        it.fieldNames << QStringLiteral("item%1").arg(i + 1);
-    return it;
+    return slipItemsOf(Captions);
 }
 
 // Seven employees; 李四 had no bonus this month.

@@ -21,7 +21,8 @@ namespace Fonts {
 
 bool chineseFaceInstalled()
 {
-    return QFontDatabase::families().contains(ChineseFace, Qt::CaseInsensitive);
+    // Under a Chinese locale the face is listed by its Chinese name.
+    return QFontDatabase::hasFamily(ChineseFace) || QFontDatabase::families().contains(QStringLiteral("文泉驿微米黑"));
 }
 
 QString missingChineseFaceWarning()
@@ -40,8 +41,7 @@ bool covers(char32_t character)
     static const QStringList preferred = { QStringLiteral("Liberation Sans"), ChineseFace };
     for (const QString& family : preferred) {
         const QRawFont raw = QRawFont::fromFont(QFont(family));
-        if (raw.isValid() && raw.familyName().compare(family, Qt::CaseInsensitive) == 0
-            && raw.supportsCharacter(character))
+        if (raw.isValid() && raw.supportsCharacter(character))
             return true;
     }
     for (const QString& family : QFontDatabase::families()) {

@@ -1,6 +1,5 @@
 #include "db/DatabaseFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -22,6 +21,8 @@ namespace DatabaseFile {
 
 QString problem(const QString& path)
 {
+    // Looked at without opening the file: closing any handle on it would drop the engine's locks held
+    // by this process's open connections, and another program could then delete the -wal and -shm files.
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("找不到数据库文件“%1”。").arg(path);
@@ -29,13 +30,18 @@ QString problem(const QString& path)
         return QStringLiteral("“%1”不是一个文件。").arg(path);
     if (info.size() == 0)
         return QStringLiteral("数据库文件“%1”是空的。").arg(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("无法读取数据库文件“%1”：%2").arg(path, file.errorString());
-    // Every SQLite database starts with these 16 bytes.
-    if (file.read(16) != QByteArray("SQLite format 3\0", 16))
-        return QStringLiteral("“%1”不是本程序的数据库文件。").arg(path);
     return QString();
+}
+
+QString notADatabase(const QString& path)
+{
+    return QStringLiteral("“%1”不是本程序的数据库文件。").arg(path);
+}
+
+bool isForeignFileError(const QSqlError& error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xFF;
+    return code == NotADatabase;
 }
 
 bool writableInPlace(const QString& path)

@@ -168,6 +168,11 @@ void Query::ensureConnection()
                 }
                 return pragma.next() ? pragma.value(0).toString().toLower() : QString();
             };
+            // The first read of the header: a foreign file is refused before anything could be written to it.
+            if (!pragma.exec(QStringLiteral("PRAGMA schema_version")))
+                failure = DatabaseFile::isForeignFileError(pragma.lastError())
+                    ? QStringLiteral("文件已损坏，请重新安装！\n") + DatabaseFile::notADatabase(path)
+                    : DatabaseFile::describe(pragma.lastError());
             // WAL with NORMAL sync: every write still commits at once, without a disk flush per row. WAL
             // needs its files beside the database; elsewhere the file keeps its own journal, synced fully.
             bool wal = answer("PRAGMA journal_mode") == QLatin1String("wal");

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -160,6 +161,30 @@ private slots:
 
         // A folder that is not there: nothing is left behind anywhere.
         QVERIFY_THROWS_EXCEPTION(AppError, Schema::createDatabase(dir.filePath("none/new.mdb")));
+    }
+
+    // Opening a further connection must not touch the file outside the engine: closing any handle on it
+    // drops this process's locks, and a second program closing its connection then deletes the -wal file
+    // under the first one's feet.
+    void anotherProgramLeavesTheOpenDatabaseAlone()
+    {
+        QVERIFY2(!qEnvironmentVariableIsEmpty("PAYSLIP_ADMIN"), "run through ctest");
+        TempDatabase db;
+        auto first = queryOn(db.connectionString(), "insert into UserInfo(UserID) values('a')");
+        first->exec();
+        auto second = queryOn(db.connectionString(), "select count(*) from UserInfo");
+        second->open();
+        QVERIFY(QFile::exists(db.path() + "-wal"));
+        QProcess admin;
+        admin.start(
+            qEnvironmentVariable("PAYSLIP_ADMIN"),
+            { "user", "add", db.path(), "--user", "b", "--name", "b", "--employee-id", "2", "--password", "p" });
+        QVERIFY(admin.waitForFinished(60000));
+        QCOMPARE(admin.exitCode(), 0);
+        QVERIFY(QFile::exists(db.path() + "-wal"));
+        first->exec();
+        second->requery();
+        QCOMPARE(second->value(0, 0).toInt(), 3);
     }
 
     void integrityCheck()

@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringView>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -151,13 +153,69 @@ QString CellFormat::shortestText(double value)
 
 namespace {
 
-// The value's 15 significant digits and the power of ten of the first: 1234.5 gives
-// ("123450000000000", 3).
-void digits15(double value, QString& digits, int& exponent)
+// A number as its significant decimal digits and the power of ten of the first: 1234.5 is
+// ("12345", 3), 0.05 is ("5", -2), zero is ("0", 0).
+struct Decimal
 {
+    QString digits;
+    int exponent = 0;
+    bool negative = false;
+};
+
+// At most 15 significant digits, as Excel keeps and shows a number.
+Decimal decimal15(double value)
+{
+    Decimal d;
+    d.negative = value < 0;
     const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
-    digits = e.left(1) + e.mid(2, 14);
-    exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+    d.digits = e.left(1) + e.mid(2, 14);
+    d.exponent = e.mid(e.indexOf(QLatin1Char('e')) + 1).toInt();
+    while (d.digits.size() > 1 && d.digits.endsWith(QLatin1Char('0')))
+        d.digits.chop(1);
+    return d;
+}
+
+// A stored value written as a plain decimal with at most 15 significant digits ("1234.5", "-0.05"),
+// the common case: taken digit for digit, without a trip through a double.
+bool plainDecimal(QStringView text, Decimal& d)
+{
+    int i = 0;
+    d.negative = text.startsWith(QLatin1Char('-'));
+    if (d.negative)
+        ++i;
+    d.digits.clear();
+    int integerDigits = 0;
+    bool point = false;
+    int leadingZeros = 0; // after the point, before the first significant digit
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('.') && !point) {
+            point = true;
+        } else if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            if (d.digits.isEmpty() && c == QLatin1Char('0')) {
+                if (point)
+                    ++leadingZeros;
+                continue;
+            }
+            d.digits += c;
+            if (!point)
+                ++integerDigits;
+        } else {
+            return false;
+        }
+    }
+    if (d.digits.isEmpty()) {
+        d.digits = QStringLiteral("0");
+        d.exponent = 0;
+        d.negative = false;
+        return true;
+    }
+    while (d.digits.size() > 1 && d.digits.endsWith(QLatin1Char('0')))
+        d.digits.chop(1);
+    if (d.digits.size() > 15)
+        return false;
+    d.exponent = integerDigits > 0 ? integerDigits - 1 : -leadingZeros - 1;
+    return true;
 }
 
 QString grouped(const QString& whole)
@@ -171,25 +229,18 @@ QString grouped(const QString& whole)
     return out;
 }
 
-} // namespace
-
-QString CellFormat::fixedText(double value, int decimals, bool grouping)
+// Rounded to `decimals` places, halves away from zero.
+QString fixedFrom(const Decimal& d, int decimals, bool grouping)
 {
-    if (!std::isfinite(value))
-        return QString::number(value);
-    QString digits;
-    int exponent = 0;
-    digits15(value, digits, exponent);
-    // Digits before the rounding point; the rest round half away from zero.
-    const int kept = exponent + 1 + decimals;
-    QString number; // digits of value * 10^decimals, rounded
-    if (kept < 0) {
+    const int kept = d.exponent + 1 + decimals; // digits before the rounding point
+    QString number; // the digits of the value times 10^decimals, rounded
+    if (kept < 0 || d.digits == QLatin1String("0")) {
         number = QStringLiteral("0");
-    } else if (kept >= digits.size()) {
-        number = digits + QString(kept - digits.size(), QLatin1Char('0'));
+    } else if (kept >= d.digits.size()) {
+        number = d.digits + QString(kept - d.digits.size(), QLatin1Char('0'));
     } else {
-        number = digits.left(kept);
-        if (digits[kept] >= QLatin1Char('5')) {
+        number = d.digits.left(kept);
+        if (d.digits[kept] >= QLatin1Char('5')) {
             int i = int(number.size()) - 1;
             while (i >= 0 && number[i] == QLatin1Char('9'))
                 number[i--] = QLatin1Char('0');
@@ -206,34 +257,62 @@ QString CellFormat::fixedText(double value, int decimals, bool grouping)
     QString whole = number.left(number.size() - decimals);
     while (whole.size() > 1 && whole[0] == QLatin1Char('0'))
         whole.remove(0, 1);
-    const QString fraction = number.right(decimals);
     QString out = grouping ? grouped(whole) : whole;
     if (decimals > 0)
-        out += QLatin1Char('.') + fraction;
-    const bool zero = !number.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return value < 0 && !zero ? QLatin1Char('-') + out : out;
+        out += QLatin1Char('.') + number.right(decimals);
+    const bool zero = std::all_of(number.cbegin(), number.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+    return d.negative && !zero ? QLatin1Char('-') + out : out;
+}
+
+QString generalFrom(const Decimal& d)
+{
+    const QString sign = d.negative ? QStringLiteral("-") : QString();
+    if (d.digits == QLatin1String("0"))
+        return QStringLiteral("0");
+    if (d.exponent >= 15 || d.exponent < -9) {
+        const QString mantissa = d.digits.size() > 1 ? d.digits.left(1) + QLatin1Char('.') + d.digits.mid(1) : d.digits;
+        return sign + mantissa
+            + QStringLiteral("E%1%2")
+                  .arg(d.exponent < 0 ? '-' : '+')
+                  .arg(std::abs(d.exponent), 2, 10, QLatin1Char('0'));
+    }
+    if (d.exponent < 0)
+        return sign + QStringLiteral("0.") + QString(-d.exponent - 1, QLatin1Char('0')) + d.digits;
+    if (d.digits.size() <= d.exponent + 1)
+        return sign + d.digits + QString(d.exponent + 1 - d.digits.size(), QLatin1Char('0'));
+    return sign + d.digits.left(d.exponent + 1) + QLatin1Char('.') + d.digits.mid(d.exponent + 1);
+}
+
+} // namespace
+
+QString CellFormat::text(QStringView stored, bool date1904) const
+{
+    Decimal d;
+    if ((m_kind == General || m_kind == Fixed) && plainDecimal(stored, d)) {
+        if (m_kind == General)
+            return generalFrom(d);
+        if (!m_percent)
+            return fixedFrom(d, m_decimals, m_grouped);
+        d.exponent += 2;
+        return fixedFrom(d, m_decimals, m_grouped) + QLatin1Char('%');
+    }
+    bool ok = false;
+    const double value = stored.toDouble(&ok);
+    return ok ? text(value, date1904) : stored.toString();
+}
+
+QString CellFormat::fixedText(double value, int decimals, bool grouping)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    return fixedFrom(decimal15(value), decimals, grouping);
 }
 
 QString CellFormat::generalText(double value)
 {
-    if (value == 0 || !std::isfinite(value))
-        return value == 0 ? QStringLiteral("0") : QString::number(value);
-    QString digits;
-    int exponent = 0;
-    digits15(value, digits, exponent);
-    while (digits.size() > 1 && digits.endsWith(QLatin1Char('0')))
-        digits.chop(1);
-    const QString sign = value < 0 ? QStringLiteral("-") : QString();
-    if (exponent >= 15 || exponent < -9) {
-        const QString mantissa = digits.size() > 1 ? digits.left(1) + QLatin1Char('.') + digits.mid(1) : digits;
-        return sign + mantissa
-            + QStringLiteral("E%1%2").arg(exponent < 0 ? '-' : '+').arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
-    }
-    if (exponent < 0)
-        return sign + QStringLiteral("0.") + QString(-exponent - 1, QLatin1Char('0')) + digits;
-    if (digits.size() <= exponent + 1)
-        return sign + digits + QString(exponent + 1 - digits.size(), QLatin1Char('0'));
-    return sign + digits.left(exponent + 1) + QLatin1Char('.') + digits.mid(exponent + 1);
+    if (!std::isfinite(value))
+        return QString::number(value);
+    return generalFrom(decimal15(value));
 }
 
 QString CellFormat::dateText(double serial, bool date1904, bool hasDate, bool hasTime, bool withSeconds)

@@ -23,6 +23,8 @@ public:
     Kind kind() const { return m_kind; }
     // The text the cell shows for `value`; date serials count from 1900 unless date1904.
     QString text(double value, bool date1904 = false) const;
+    // The same for a value as the file stores it ("1234.5"); not a number: the stored text.
+    QString text(QStringView stored, bool date1904 = false) const;
 
     // Excel's General: at most 15 significant digits, plain decimals unless very large or small.
     static QString generalText(double value);

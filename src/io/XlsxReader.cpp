@@ -284,8 +284,12 @@ void XlsxReader::streamRows(int sheet, const RowSink& sink)
         throw AppError(QStringLiteral("工作簿里没有第 %1 个工作表").arg(sheet + 1));
     const QString part = m_sheetParts[sheet];
     m_progress = 0;
-    QVector<Merge> merges = findMerges(part);
-    std::sort(merges.begin(), merges.end(), [](const Merge& a, const Merge& b) { return a.top < b.top; });
+    if (!m_merges.contains(sheet)) {
+        QVector<Merge> found = findMerges(part);
+        std::sort(found.begin(), found.end(), [](const Merge& a, const Merge& b) { return a.top < b.top; });
+        m_merges.insert(sheet, found);
+    }
+    const QVector<Merge> merges = m_merges.value(sheet);
     int nextMerge = 0;
     QVector<Merge> covering; // the merges over the current row
 
@@ -334,7 +338,7 @@ void XlsxReader::streamRows(int sheet, const RowSink& sink)
             column = int(cells.size());
         if (column >= MaxColumns)
             fail(QStringLiteral("单元格的列超出范围"));
-        const QString type = a.value(QLatin1String("t")).toString();
+        const QStringView type = a.value(QLatin1String("t"));
         const int style = a.value(QLatin1String("s")).toInt();
         QString value;
         QString inlineText;
@@ -370,9 +374,9 @@ void XlsxReader::streamRows(int sheet, const RowSink& sink)
         } else if (type == QLatin1String("d")) {
             text = m_cellFormats.value(style).kind() == CellFormat::DateTime ? value.left(10) : value;
         } else {
-            bool ok = false;
-            const double number = value.toDouble(&ok);
-            text = ok ? m_cellFormats.value(style).text(number, m_date1904) : value;
+            text = style >= 0 && style < m_cellFormats.size()
+                ? m_cellFormats[style].text(QStringView(value), m_date1904)
+                : CellFormat().text(QStringView(value), m_date1904);
         }
         bool hidden = false;
         for (const Merge& m : std::as_const(covering))

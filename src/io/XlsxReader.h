@@ -43,6 +43,7 @@ private:
     QStringList m_sheetParts;
     QStringList m_sharedStrings;
     QVector<CellFormat> m_cellFormats; // by cell style index
+    QHash<int, QVector<Merge>> m_merges; // by sheet, found on its first reading
     bool m_date1904 = false;
     double m_progress = 0;
 };

@@ -43,6 +43,9 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, shown);
         QCOMPARE(CellFormat::fromCode(code).text(value), shown);
+        // As the file stores it: the shortest text that reads back as the value.
+        const QString stored = QString::number(value, 'g', QLocale::FloatingPointShortest);
+        QCOMPARE(CellFormat::fromCode(code).text(QStringView(stored)), shown);
     }
 
     void builtInFormats_data()

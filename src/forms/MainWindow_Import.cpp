@@ -68,6 +68,7 @@ void MainWindow::importFile(const QString& path)
     if (dialog.createsNewSet()) {
         SalaryImport::createSet(dialog.newSetName(), Session::user.employeeId, dialog.header());
         loadAccountSets(); // the new set is the newest: it is shown, with its columns
+        salaryGrid->repaint(); // before the write holds the view's updates: not the old set's rows under the new titles
     }
     QStringList fields;
     for (const HeaderMapping::Match& m : dialog.mapping().matches)

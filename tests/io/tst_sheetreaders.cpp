@@ -116,6 +116,27 @@ private slots:
         QCOMPARE(filledRows(fixture(file.toLatin1()), sheet), rows);
     }
 
+    // What other writers do: rows and cells without references, formula texts, error values, ISO
+    // dates, phonetic runs under Japanese text. Written by hand: no office program here writes them all.
+    void sparseAndTypedCells()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("odd.xlsx");
+        QVERIFY(writeBareXlsx(path, [](QIODevice& d) {
+            d.write("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                    "<row><c t=\"inlineStr\"><is><t>a</t></is></c><c><v>1.5</v></c></row>"
+                    "<row><c t=\"str\"><f>A1&amp;\"x\"</f><v>ax</v></c><c t=\"e\"><v>#DIV/0!</v></c>"
+                    "<c t=\"d\"><v>2024-05-31T00:00:00</v></c></row>"
+                    "<row r=\"7\"><c r=\"C7\" t=\"inlineStr\"><is><r><t>東</t></r><r><t>京</t></r>"
+                    "<rPh sb=\"0\" eb=\"2\"><t>トウキョウ</t></rPh></is></c></row>"
+                    "</sheetData></worksheet>");
+        }));
+        QCOMPARE(filledRows(path, 0),
+                 (Rows{ { 1, { "a", "1.5" } },
+                        { 2, { "ax", "#DIV/0!", "2024-05-31T00:00:00" } },
+                        { 7, { "", "", "東京" } } }));
+    }
+
     void csvEncodingAndSeparator_data()
     {
         QTest::addColumn<QByteArray>("bytes");

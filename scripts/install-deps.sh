@@ -7,8 +7,11 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
     fonts-wqy-microhei fonts-liberation
     poppler-utils
+    libquazip1-qt6-dev libfreexl-dev
 )
 [ "${1:-}" = "--gui" ] && PACKAGES+=(xvfb)
+# What tests/data/make_fixtures.sh writes the workbook fixtures with.
+[ "${1:-}" = "--fixtures" ] && PACKAGES+=(libreoffice-calc-nogui python3-uno python3-openpyxl)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -25,6 +25,9 @@ inline constexpr const char* SelectItemTitles = "select * from Paystrip_Order  w
 inline constexpr const char* SelectSalaryRows = "select * from paystrip_main where ZhangTaoID=:ZhangTaoID order by ID";
 inline constexpr const char* CountSalaryRows
     = "select count(*) as SalaryRowCount from paystrip_main where ZhangTaoID=:ZhangTaoID";
+// An imported row: %1 the item columns it fills, %2 a marker for each of them and the set.
+inline constexpr const char* InsertSalaryRow = "insert into paystrip_main(%1, ZhangTaoID) values(%2)";
+inline constexpr const char* DeleteImportedRows = "delete from paystrip_main where ZhangTaoID=? and ID between ? and ?";
 inline constexpr const char* UpdateColumnWidth
     = "update Paystrip_Order set ColWidth=:ColWidth where ZhangTaoID=:ZhangTaoID and ColName=:ColName";
 inline constexpr const char* SelectTempItemStructure = "select * from Paystrip_TempItem where 1>2";

@@ -8,6 +8,7 @@
 #include "slip/QueryDataSet.h"
 #include "widgets/ClockPane.h"
 #include "widgets/DataGrid.h"
+#include "widgets/FileDropFilter.h"
 #include "widgets/Guard.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/Ribbon.h"
@@ -20,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -116,6 +118,10 @@ MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent)
     , terminateApplication([] { QCoreApplication::exit(0); })
     , execDialog([](QDialog& dialog) { dialog.exec(); })
+    , chooseImportFile([](QWidget* parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("导入Excel"), QString(),
+                                            QStringLiteral("表格文件 (*.xlsx *.xls *.csv *.txt);;所有文件 (*)"));
+    })
     , captionRow(new Query(this))
     , itemDefinitions(new Query(this))
     , salaryRows(new Query(this))
@@ -275,6 +281,7 @@ QWidget* MainWindow::buildPrintPage()
     deleteSalaryDataButton
         = commandButton(QStringLiteral("bsSkinButton_DelSalaryData"), QStringLiteral("删除工资数据"), g);
     deleteSetButton = commandButton(QStringLiteral("bsSkinButton_Del"), QStringLiteral("删除工资帐套"), g);
+    importExcelButton = commandButton(QStringLiteral("importExcelButton"), QStringLiteral("导入Excel"), g);
 
     auto* sets = new QHBoxLayout;
     sets->addWidget(fieldLabel(QStringLiteral("选择帐套"), g));
@@ -299,6 +306,7 @@ QWidget* MainWindow::buildPrintPage()
     commands->addWidget(printPreviewButton, 0, 0);
     commands->addWidget(deleteSalaryDataButton, 1, 0);
     commands->addWidget(deleteSetButton, 1, 1);
+    commands->addWidget(importExcelButton, 0, 1);
 
     QHBoxLayout* row = groupRow(g);
     row->addLayout(sets);
@@ -477,6 +485,12 @@ void MainWindow::wireHandlers()
     connect(deleteSalaryDataButton, &QPushButton::clicked, this, Guard::wrap([this] { onDeleteSalaryDataClicked(); }));
     connect(saveSettingsButton, &QPushButton::clicked, this, Guard::wrap([this] { onSaveSettingsClicked(); }));
     connect(printPreviewButton, &QPushButton::clicked, this, Guard::wrap([this] { onPrintPreviewClicked(); }));
+    connect(importExcelButton, &QPushButton::clicked, this, Guard::wrap([this] { onImportExcelClicked(); }));
+    // A workbook dropped on the salary grid: imported once the drop has finished.
+    auto* drops = new FileDropFilter(salaryGrid->viewport(), { "xlsx", "xls", "csv", "txt" });
+    connect(
+        drops, &FileDropFilter::fileDropped, this,
+        [this](const QString& path) { Guard::run([&] { importFile(path); }); }, Qt::QueuedConnection);
 
     // Selecting a radio button from code runs its click handler as a click does.
     connect(departmentByColumnRadio, &QRadioButton::toggled, this, [this](bool on) {

@@ -22,6 +22,7 @@ class QueryDataSet;
 class Report;
 class Query;
 class Ribbon;
+class RowStore;
 class SkinSpinEdit;
 struct SpinRange;
 class DataGrid;
@@ -43,8 +44,10 @@ public:
 
     // What "terminate the application" means; tests put a recorder here.
     std::function<void()> terminateApplication;
-    // Runs a dialog of the File menu modally; tests may replace it.
+    // Runs a dialog of the File menu or the import modally; tests may replace it.
     std::function<void(QDialog&)> execDialog;
+    // Asks for the workbook to import; empty when the clerk cancels. Tests may replace it.
+    std::function<QString(QWidget*)> chooseImportFile;
 
     // Ribbon and its pages.
     Ribbon* ribbon;
@@ -69,6 +72,7 @@ public:
     QPushButton* printPreviewButton;
     QPushButton* deleteSalaryDataButton;
     QPushButton* deleteSetButton;
+    QPushButton* importExcelButton;
 
     // "设置工资项目"
     QWidget* itemsPage;
@@ -146,6 +150,12 @@ public:
     void onDeleteSalaryDataClicked();
     void stampSalaryRowBeforePost(Query& query);
     void onSalaryGridInputRefused();
+
+    // Importing a workbook or CSV file into the shown set, or into a new set made from its header.
+    void onImportExcelClicked();
+    void importFile(const QString& path);
+    // The one place where imported rows enter the salary grid; returns how many were written.
+    int writeImportedRows(const QStringList& fieldNames, const RowStore& rows);
 
     // Print layout settings.
     void onSaveSettingsClicked();

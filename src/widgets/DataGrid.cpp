@@ -781,3 +781,13 @@ void DataGrid::deleteSelectedRows()
         });
     });
 }
+
+int DataGrid::appendRows(int count, const std::function<RowCells(int)>& cellsAt)
+{
+    if (!canEdit() || m_model->columnCount() == 0)
+        return 0;
+    postPendingRow();
+    const int before = query()->recordCount();
+    writeRows(count, [&](int i) { return RowWrite{ before + i, cellsAt(i) }; });
+    return query()->recordCount() - before;
+}

@@ -106,6 +106,12 @@ public:
     // Drops the row being typed, text in an open editor included: nothing of it is written.
     void discardPendingRow();
 
+    // Appends `count` rows below the last through the paste's write path: each through the before-post
+    // handler, with progress and Cancel between whole rows on a long run. cellsAt(i) gives row i's
+    // (column, value) pairs. Returns how many were written; throws when a row is refused.
+    using RowCells = QVector<QPair<int, QVariant>>;
+    int appendRows(int count, const std::function<RowCells(int)>& cellsAt);
+
 signals:
     // Typing or pasting while the query is closed: the grid takes no input then.
     void inputRefused();

@@ -8,6 +8,7 @@
 #include "db/Query.h"
 #include "db/Schema.h"
 #include "db/Statements.h"
+#include "io/SalaryImport.h"
 #include "report/PdfExport.h"
 #include "report/PreparedReport.h"
 #include "report/Report.h"
@@ -35,7 +36,9 @@ namespace {
           "  payslip-admin digest TEXT\n"
           "  payslip-admin slips FILE --user ID --set NAME [--year Y --month M] --out OUT.pdf [--allow-overflow]\n"
           "        [--paper-style continuous|a4] [--title TEXT] [--labels] [--hide-zero] [--emphasis CAPTION]\n"
-          "        [--align-amounts]\n";
+          "        [--align-amounts]\n"
+          "  payslip-admin import FILE --user ID --set NAME --from DATA [--sheet NAME|N] [--header-row N]\n"
+          "        [--create-set]\n";
 
     // Splits "--key value" pairs; flags listed in `flags` take no value.
     QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
@@ -311,6 +314,39 @@ namespace {
         return 0;
     }
 
+    // Rows of a workbook or CSV file into a set, through the same reader, mapping and row writer as the
+    // program's import.
+    int importRows(const QStringList& args)
+    {
+        if (args.size() < 2)
+            throw AppError(QStringLiteral("expected: import FILE ..."));
+        const auto options = parseOptions(args, 2, { "user", "set", "from", "sheet", "header-row" }, { "create-set" });
+        SalaryImport::Request request;
+        const QString user = required(options, "user");
+        request.setName = required(options, "set");
+        request.file = required(options, "from");
+        request.sheet = options.value("sheet");
+        request.headerRow = wholeNumberOption(options, "header-row", 0, 1, 1048576);
+        request.createSet = options.contains("create-set");
+        Session::connectionString = connectionFor(args[1]);
+
+        Query lookup;
+        lookup.setConnectionString(Session::connectionString);
+        lookup.setSQL(QLatin1String(Sql::UserLookup) + QStringLiteral(":UserID"));
+        lookup.setParam("UserID", user);
+        lookup.open();
+        if (lookup.recordCount() == 0)
+            throw AppError(QStringLiteral("unknown user '%1'").arg(user));
+        request.employeeId = lookup.fieldText("EmployeeID");
+
+        const SalaryImport::Result result = SalaryImport::importFile(request);
+        std::printf("%d rows imported\n", result.rows);
+        if (!result.skippedColumns.isEmpty())
+            std::printf("skipped columns: %s\n",
+                        result.skippedColumns.join(QStringLiteral(", ")).toLocal8Bit().constData());
+        return 0;
+    }
+
 } // namespace
 
 int run(const QStringList& args)
@@ -326,6 +362,8 @@ int run(const QStringList& args)
         return check(args);
     if (command == QLatin1String("slips"))
         return slips(args);
+    if (command == QLatin1String("import"))
+        return importRows(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::printf("%s", Usage);
         return 0;

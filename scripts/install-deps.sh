@@ -6,7 +6,8 @@ PACKAGES=(
     build-essential cmake ccache pkg-config
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
     fonts-wqy-microhei fonts-liberation
-    poppler-utils
+    libqpdf-dev libcurl4-openssl-dev
+    poppler-utils qpdf python3-aiosmtpd openssl
 )
 [ "${1:-}" = "--gui" ] && PACKAGES+=(xvfb)
 

@@ -272,6 +272,7 @@ QWidget* MainWindow::buildPrintPage()
     departmentNameEdit->setFixedWidth(120);
 
     printPreviewButton = commandButton(QStringLiteral("bsSkinButton_Print"), QStringLiteral("打印预览"), g);
+    distributeButton = commandButton(QStringLiteral("distributeButton"), QStringLiteral("分发工资条"), g);
     deleteSalaryDataButton
         = commandButton(QStringLiteral("bsSkinButton_DelSalaryData"), QStringLiteral("删除工资数据"), g);
     deleteSetButton = commandButton(QStringLiteral("bsSkinButton_Del"), QStringLiteral("删除工资帐套"), g);
@@ -297,6 +298,7 @@ QWidget* MainWindow::buildPrintPage()
 
     auto* commands = new QGridLayout;
     commands->addWidget(printPreviewButton, 0, 0);
+    commands->addWidget(distributeButton, 0, 1);
     commands->addWidget(deleteSalaryDataButton, 1, 0);
     commands->addWidget(deleteSetButton, 1, 1);
 
@@ -477,6 +479,7 @@ void MainWindow::wireHandlers()
     connect(deleteSalaryDataButton, &QPushButton::clicked, this, Guard::wrap([this] { onDeleteSalaryDataClicked(); }));
     connect(saveSettingsButton, &QPushButton::clicked, this, Guard::wrap([this] { onSaveSettingsClicked(); }));
     connect(printPreviewButton, &QPushButton::clicked, this, Guard::wrap([this] { onPrintPreviewClicked(); }));
+    connect(distributeButton, &QPushButton::clicked, this, Guard::wrap([this] { onDistributeClicked(); }));
 
     // Selecting a radio button from code runs its click handler as a click does.
     connect(departmentByColumnRadio, &QRadioButton::toggled, this, [this](bool on) {

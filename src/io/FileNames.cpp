@@ -35,7 +35,7 @@ QString trimEnds(QString s)
 void splitSuffix(const QString& name, QString& stem, QString& suffix)
 {
     const int dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot > 0 && name.size() - dot <= 6) {
+    if (dot >= 0 && name.size() - dot <= 6) {
         stem = name.left(dot);
         suffix = name.mid(dot);
     } else {

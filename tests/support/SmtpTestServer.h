@@ -11,20 +11,22 @@
 #include <QVector>
 #include <QtTest>
 
+struct SmtpTestServerOptions
+{
+    QStringList refuseOnce; // recipients refused the first time they are named
+    QString tls = QStringLiteral("none"); // none, starttls or ssl
+    QString certificate;
+    QString key;
+    QString user;
+    QString password;
+};
+
 // A real SMTP server (aiosmtpd) on 127.0.0.1 for as long as this object lives; it keeps each message it
 // accepts, as its own parser reads it, in a folder of its own.
 class SmtpTestServer
 {
 public:
-    struct Options
-    {
-        QStringList refuseOnce; // recipients refused the first time they are named
-        QString tls = QStringLiteral("none"); // none, starttls or ssl
-        QString certificate;
-        QString key;
-        QString user;
-        QString password;
-    };
+    using Options = SmtpTestServerOptions;
 
     explicit SmtpTestServer(const Options& options = Options())
     {

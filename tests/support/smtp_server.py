@@ -54,7 +54,7 @@ class Handler:
             'subject': str(message['Subject']),
             'body': body.get_content() if body is not None else '',
             'attachments': attachments,
-            'tls': session.ssl is not None,
+            'tls': session.ssl is not None or server.transport.get_extra_info('ssl_object') is not None,
             'authenticated': bool(session.authenticated),
             'defects': [str(d) for d in message.defects],
         }

@@ -81,6 +81,7 @@ DistributeDialog::DistributeDialog(const SlipBatch& batch, const QString& employ
     setSizeGripEnabled(true);
 
     auto* left = new QVBoxLayout;
+    left->setSizeConstraint(QLayout::SetMinimumSize);
     left->addWidget(buildFilesGroup());
     left->addWidget(buildMailGroup(), 1);
 
@@ -207,6 +208,7 @@ QWidget* DistributeDialog::buildMailGroup()
     bodyEdit->setFixedHeight(84);
     hostEdit = named<QLineEdit>("hostEdit", group);
     hostEdit->setPlaceholderText(QStringLiteral("smtp.example.com"));
+    hostEdit->setMinimumWidth(170);
     portSpin = named<QSpinBox>("portSpin", group);
     portSpin->setRange(1, 65535);
     securityCombo = named<QComboBox>("securityCombo", group);

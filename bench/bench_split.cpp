@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 const QStringList Captions = [] {
@@ -96,6 +97,10 @@ int runSide(const QString& side, const QString& database, const QString& out, in
     installFontSubstitutions();
     Session::connectionString = connectionStringFor(database);
     StoredSlips slips(QStringLiteral("clerk"), QStringLiteral("十二月"), 2026, 12);
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const double cpuBefore
+        = before.ru_utime.tv_sec + before.ru_stime.tv_sec + (before.ru_utime.tv_usec + before.ru_stime.tv_usec) / 1e6;
     QElapsedTimer timer;
     timer.start();
     if (side == QLatin1String("one")) {
@@ -112,7 +117,11 @@ int runSide(const QString& side, const QString& database, const QString& out, in
         if (split.problemCount() > 0)
             std::fprintf(stderr, "%d rows failed\n", split.problemCount());
     }
-    std::printf("%.3f %ld\n", timer.elapsed() / 1000.0, peakRssKb());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6 - cpuBefore;
+    std::printf("%.3f %ld %.3f\n", timer.elapsed() / 1000.0, peakRssKb(), cpu);
     return 0;
 }
 
@@ -120,6 +129,7 @@ struct Figure
 {
     double seconds = 0;
     double peakMb = 0;
+    double cpuSeconds = 0; // on all threads, what the machine's other work cannot blur
 };
 
 Figure runChild(const QString& side, const QString& database, const QString& out, int threads)
@@ -132,11 +142,11 @@ Figure runChild(const QString& side, const QString& database, const QString& out
     child.waitForFinished(-1);
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split(' ');
     QDir(out).removeRecursively();
-    if (fields.size() != 2) {
+    if (fields.size() != 3) {
         std::fprintf(stderr, "side %s failed: %s\n", qPrintable(side), child.readAllStandardError().constData());
         return {};
     }
-    return { fields[0].toDouble(), fields[1].toDouble() / 1024 };
+    return { fields[0].toDouble(), fields[1].toDouble() / 1024, fields[2].toDouble() };
 }
 
 double median(QVector<double> v)
@@ -163,27 +173,29 @@ int main(int argc, char** argv)
     const QString out = dir.filePath(QStringLiteral("out"));
 
     const QStringList sides = { QStringLiteral("one"), QStringLiteral("encrypt"), QStringLiteral("split") };
-    QHash<QString, QVector<double>> seconds;
+    QHash<QString, QVector<double>> seconds, cpu;
     QHash<QString, double> peak;
     for (int round = 0; round < rounds; ++round) {
         for (const QString& side : sides) {
             const Figure f = runChild(side, database, out, threads);
             seconds[side] << f.seconds;
+            cpu[side] << f.cpuSeconds;
             peak[side] = qMax(peak[side], f.peakMb);
-            std::printf("  round %d  %-8s %7.2f s  peak RSS %6.1f MB\n", round + 1, qPrintable(side), f.seconds,
-                        f.peakMb);
+            std::printf("  round %d  %-8s %7.2f s  (CPU %7.2f s)  peak RSS %6.1f MB\n", round + 1, qPrintable(side),
+                        f.seconds, f.cpuSeconds, f.peakMb);
             std::fflush(stdout);
         }
     }
     const double one = median(seconds[QStringLiteral("one")]);
     const double encrypted = median(seconds[QStringLiteral("encrypt")]);
-    const double plain = median(seconds[QStringLiteral("split")]);
     std::printf("%d slips (241 x 93 mm, 40 items), medians of %d rounds, %d threads for the files\n", rows, rounds,
                 threads);
-    std::printf("  one PDF:                        %7.2f s  peak RSS %6.1f MB\n", one, peak[QStringLiteral("one")]);
-    std::printf("  a PDF each, AES-256 encrypted:  %7.2f s  peak RSS %6.1f MB\n", encrypted,
-                peak[QStringLiteral("encrypt")]);
-    std::printf("  a PDF each, not encrypted:      %7.2f s  peak RSS %6.1f MB\n", plain, peak[QStringLiteral("split")]);
+    const std::pair<const char*, QString> lines[] = { { "one PDF:                      ", QStringLiteral("one") },
+                                                      { "a PDF each, AES-256 encrypted:", QStringLiteral("encrypt") },
+                                                      { "a PDF each, not encrypted:    ", QStringLiteral("split") } };
+    for (const auto& [label, side] : lines)
+        std::printf("  %s %7.2f s  (CPU %7.2f s)  peak RSS %6.1f MB\n", label, median(seconds[side]), median(cpu[side]),
+                    peak[side]);
     std::printf("  ratio encrypted files / one PDF: %.2f (target < 3)\n", encrypted / one);
     return 0;
 }

@@ -24,6 +24,14 @@ void checkNames(const PlaceholderText& text, const QStringList& known, const QSt
     throw AppError(QStringLiteral("%1中的 %2 不是本帐套的项目。").arg(where, braced.join(QLatin1Char(' '))));
 }
 
+// A summary names at most twenty: the list beside the files names everyone.
+QString someOf(const QStringList& names)
+{
+    constexpr int Named = 20;
+    const QString shown = names.mid(0, Named).join(QStringLiteral("、"));
+    return names.size() > Named ? shown + QStringLiteral(" 等") : shown;
+}
+
 // A cell a spreadsheet would take for a formula is kept as text.
 QString csvCell(QString text)
 {
@@ -140,9 +148,9 @@ QString DeliveryPlan::summary() const
     }
     QStringList parts{ QStringLiteral("已发送 %1 封").arg(sent) };
     if (!failed.isEmpty())
-        parts << QStringLiteral("失败 %1 封：%2").arg(failed.size()).arg(failed.join(QStringLiteral("、")));
+        parts << QStringLiteral("失败 %1 封：%2").arg(failed.size()).arg(someOf(failed));
     if (!noAddress.isEmpty())
-        parts << QStringLiteral("无邮箱 %1 人：%2").arg(noAddress.size()).arg(noAddress.join(QStringLiteral("、")));
+        parts << QStringLiteral("无邮箱 %1 人：%2").arg(noAddress.size()).arg(someOf(noAddress));
     if (!unsent.isEmpty())
         parts << QStringLiteral("未发送 %1 封").arg(unsent.size());
     return parts.join(QStringLiteral("；"));

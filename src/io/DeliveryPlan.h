@@ -56,7 +56,7 @@ public:
     QVector<int> failed() const { return withStatus(Delivery::Status::Failed); }
     void settle(int index, const QString& failure);
 
-    // "已发送 18 封；失败 1 封：王五；无邮箱 1 人：赵六".
+    // "已发送 18 封；失败 1 封：王五；无邮箱 1 人：赵六", naming at most twenty of each.
     QString summary() const;
     bool allSent() const;
     // One line per employee: 序号, 姓名, 邮箱, 文件, 结果; UTF-8 with a byte-order mark, as spreadsheets

@@ -410,7 +410,10 @@ namespace {
         const int written = int(run.split->rows().size()) - int(failed.size());
         QString summary = QStringLiteral("已生成 %1 个文件，在 %2").arg(written).arg(QDir::toNativeSeparators(outDir));
         if (!failed.isEmpty())
-            summary += QStringLiteral("；失败 %1 个：%2").arg(failed.size()).arg(failed.join(QStringLiteral("、")));
+            summary += QStringLiteral("；失败 %1 个：%2%3")
+                           .arg(failed.size())
+                           .arg(failed.mid(0, 20).join(QStringLiteral("、")),
+                                failed.size() > 20 ? QStringLiteral(" 等") : QString());
         std::printf("%s\n", summary.toLocal8Bit().constData());
         return failed.isEmpty() ? 0 : 1;
     }

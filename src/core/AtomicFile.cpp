@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <atomic>
 
 namespace {
-qint64 g_failAfter = -1;
-qint64 g_written = 0;
+// Files for each employee are written on several threads at once.
+std::atomic<qint64> g_failAfter{ -1 };
+std::atomic<qint64> g_written{ 0 };
 } // namespace
 
 // Passes writes on to the temporary file and remembers the first one that did not go through whole.

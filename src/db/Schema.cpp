@@ -29,6 +29,11 @@ QVector<QStringList> migrations()
         { QStringLiteral("CREATE TABLE IF NOT EXISTS Paystrip_SlipStyle (userid INTEGER, PaperStyle INTEGER, "
                          "ShowTitle INTEGER, TitleText TEXT, ShowLabels INTEGER, HideZero INTEGER, "
                          "AlignAmounts INTEGER, Emphasis INTEGER, EmphasisCaption TEXT)") },
+        // 2: how each user splits and mails slips; never a password.
+        { QStringLiteral("CREATE TABLE IF NOT EXISTS Paystrip_MailSettings (userid INTEGER, SmtpHost TEXT, "
+                         "SmtpPort INTEGER, SmtpSecurity INTEGER, SmtpUser TEXT, CaFile TEXT, FromAddress TEXT, "
+                         "OutDir TEXT, NamePattern TEXT, ToCaption TEXT, Subject TEXT, Body TEXT, "
+                         "PasswordMode INTEGER, PasswordCaption TEXT, PasswordLast INTEGER, PauseSeconds REAL)") },
     };
 }
 

@@ -48,4 +48,14 @@ inline constexpr const char* InsertSlipStyle
     = "insert into Paystrip_SlipStyle(userid, PaperStyle, ShowTitle, TitleText, ShowLabels, HideZero, AlignAmounts, "
       "Emphasis, EmphasisCaption) values(:userid, :PaperStyle, :ShowTitle, :TitleText, :ShowLabels, :HideZero, "
       ":AlignAmounts, :Emphasis, :EmphasisCaption)";
+
+inline constexpr const char* MailSettingsTableExists
+    = "select count(*) as Found from sqlite_master where type='table' and name='Paystrip_MailSettings'";
+inline constexpr const char* SelectMailSettings = "select * from Paystrip_MailSettings where userid=:userid";
+inline constexpr const char* DeleteMailSettings = "delete from Paystrip_MailSettings where userid=:userid";
+inline constexpr const char* InsertMailSettings
+    = "insert into Paystrip_MailSettings(userid, SmtpHost, SmtpPort, SmtpSecurity, SmtpUser, CaFile, FromAddress, "
+      "OutDir, NamePattern, ToCaption, Subject, Body, PasswordMode, PasswordCaption, PasswordLast, PauseSeconds) "
+      "values(:userid, :SmtpHost, :SmtpPort, :SmtpSecurity, :SmtpUser, :CaFile, :FromAddress, :OutDir, :NamePattern, "
+      ":ToCaption, :Subject, :Body, :PasswordMode, :PasswordCaption, :PasswordLast, :PauseSeconds)";
 } // namespace Sql

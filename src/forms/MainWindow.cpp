@@ -278,6 +278,7 @@ QWidget* MainWindow::buildPrintPage()
     departmentNameEdit->setFixedWidth(120);
 
     printPreviewButton = commandButton(QStringLiteral("bsSkinButton_Print"), QStringLiteral("打印预览"), g);
+    distributeButton = commandButton(QStringLiteral("distributeButton"), QStringLiteral("分发工资条"), g);
     deleteSalaryDataButton
         = commandButton(QStringLiteral("bsSkinButton_DelSalaryData"), QStringLiteral("删除工资数据"), g);
     deleteSetButton = commandButton(QStringLiteral("bsSkinButton_Del"), QStringLiteral("删除工资帐套"), g);
@@ -304,9 +305,10 @@ QWidget* MainWindow::buildPrintPage()
 
     auto* commands = new QGridLayout;
     commands->addWidget(printPreviewButton, 0, 0);
+    commands->addWidget(distributeButton, 0, 1);
     commands->addWidget(deleteSalaryDataButton, 1, 0);
     commands->addWidget(deleteSetButton, 1, 1);
-    commands->addWidget(importExcelButton, 0, 1);
+    commands->addWidget(importExcelButton, 0, 2);
 
     QHBoxLayout* row = groupRow(g);
     row->addLayout(sets);
@@ -491,6 +493,7 @@ void MainWindow::wireHandlers()
     connect(
         drops, &FileDropFilter::fileDropped, this,
         [this](const QString& path) { Guard::run([&] { importFile(path); }); }, Qt::QueuedConnection);
+    connect(distributeButton, &QPushButton::clicked, this, Guard::wrap([this] { onDistributeClicked(); }));
 
     // Selecting a radio button from code runs its click handler as a click does.
     connect(departmentByColumnRadio, &QRadioButton::toggled, this, [this](bool on) {

@@ -6,6 +6,8 @@
 class ClockPane;
 class QCheckBox;
 class QComboBox;
+struct SlipItems;
+struct SlipSettings;
 struct SlipStyle;
 class NumericEdit;
 class QAction;
@@ -30,7 +32,7 @@ class ValueComboBox;
 
 // The main window of a signed-in user. One class; its handlers live in files by concern:
 // MainWindow_Shell (start-up, ribbon, File menu, exit), MainWindow_AccountSets, MainWindow_SalaryData,
-// MainWindow_Settings, MainWindow_Print.
+// MainWindow_Settings, MainWindow_Print, MainWindow_Distribute.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -70,6 +72,7 @@ public:
     QRadioButton* departmentByNameRadio;
     QLineEdit* departmentNameEdit;
     QPushButton* printPreviewButton;
+    QPushButton* distributeButton;
     QPushButton* deleteSalaryDataButton;
     QPushButton* deleteSetButton;
     QPushButton* importExcelButton;
@@ -171,6 +174,12 @@ public:
     // Printing.
     void onPrintPreviewClicked();
     void openItemDefinitions();
+    // The layout controls and the shown set's items, as the slip builder takes them.
+    SlipSettings currentSlipSettings() const;
+    SlipItems currentSlipItems();
+
+    // One file per employee, by e-mail too.
+    void onDistributeClicked();
 
 protected:
     void showEvent(QShowEvent* event) override;

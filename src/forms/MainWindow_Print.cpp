@@ -8,6 +8,7 @@
 #include "slip/QueryDataSet.h"
 #include "slip/SlipReportBuilder.h"
 #include "widgets/DataGrid.h"
+#include "widgets/Guard.h"
 #include "widgets/NumericEdit.h"
 #include "widgets/SkinSpinEdit.h"
 #include "widgets/ValueComboBox.h"
@@ -15,7 +16,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-void MainWindow::onPrintPreviewClicked()
+SlipSettings MainWindow::currentSlipSettings() const
 {
     SlipSettings s;
     s.paperWidth = paperWidthEdit->text();
@@ -36,7 +37,11 @@ void MainWindow::onPrintPreviewClicked()
     s.month = monthSpin->text();
     s.style = slipStyle();
     s.setName = accountSetCombo->text();
+    return s;
+}
 
+SlipItems MainWindow::currentSlipItems()
+{
     SlipItems items;
     for (int i = 0; i < salaryGrid->columnCount(); ++i) {
         items.captions << salaryGrid->column(i).title;
@@ -46,10 +51,17 @@ void MainWindow::onPrintPreviewClicked()
         openItemDefinitions();
         return itemDefinitions->recordCount();
     };
-    buildSlipReport(*slipReport, slipDataSet, s, items);
+    return items;
+}
+
+void MainWindow::onPrintPreviewClicked()
+{
+    const SlipSettings s = currentSlipSettings();
+    buildSlipReport(*slipReport, slipDataSet, s, currentSlipItems());
     // Names the print job and the exported file's title.
     slipReport->previewOptions().documentName
         = QStringLiteral("工资条 %1 %2年%3月").arg(accountSetCombo->text(), s.year, s.month);
+    slipReport->previewOptions().distribute = [this] { Guard::run([this] { onDistributeClicked(); }); };
     slipReport->showReport(true);
 }
 

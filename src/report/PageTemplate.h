@@ -26,13 +26,14 @@ struct PlacedMemo
 
 // A copy of one band on its page, taken when the report is prepared: the prepared pages stay valid
 // when the report is cleared or rebuilt while a preview is open. Record k of the data set is page k,
-// or, with several records to a sheet, records k*n to k*n+n-1 are page k.
+// or, with several records to a sheet, records k*n to k*n+n-1 are page k (counted from firstRecord).
 struct PageTemplate
 {
     QPageLayout layout; // paper as it lies, margins in millimetres
     QPointF bandOrigin; // report units, inside the margins
     QSizeF bandSize; // report units
     QPointer<ReportDataSet> dataSet;
+    int firstRecord = 0; // the data set's record that starts the band's first page
     int recordCount = 0;
     int recordsPerPage = 1;
     double recordPitch = 0; // report units from one record's band to the next on a sheet

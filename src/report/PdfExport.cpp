@@ -4,6 +4,7 @@
 #include "core/Errors.h"
 #include "report/PdfPaperFilter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QPdfWriter>
 
@@ -12,13 +13,11 @@ PdfExport::PdfExport(const PreparedReport& report)
 {
 }
 
-bool PdfExport::exportTo(const QString& path)
+PdfExport::Outcome PdfExport::write(QIODevice* target, QString& refusal)
 {
-    AtomicFile file(path);
-    file.open();
     const int first = m_stream.firstPage();
     const int last = m_stream.lastPage();
-    PdfPaperFilter filter(file.device(), [this, first, last](int page) {
+    PdfPaperFilter filter(target, [this, first, last](int page) {
         return first + page <= last ? PdfPaperFilter::exactPoints(m_stream.sheet(first + page)) : QSizeF();
     });
     filter.open(QIODevice::WriteOnly);
@@ -33,15 +32,40 @@ bool PdfExport::exportTo(const QString& path)
         done = m_stream.run(writer);
     }
     filter.close();
-    if (!done && !filter.failed()) {
+    if (filter.failed()) {
+        refusal = filter.errorString();
+        return Outcome::Refused;
+    }
+    return done ? Outcome::Done : Outcome::Cancelled;
+}
+
+bool PdfExport::exportTo(const QString& path)
+{
+    AtomicFile file(path);
+    file.open();
+    QString refusal;
+    const Outcome outcome = write(file.device(), refusal);
+    if (outcome == Outcome::Cancelled) {
         file.cancel();
         return false;
     }
-    if (filter.failed() && !file.failed()) {
+    if (outcome == Outcome::Refused && !file.failed()) {
         file.cancel();
-        throw AppError(QStringLiteral("无法写入文件“%1”：%2").arg(path, filter.errorString()));
+        throw AppError(QStringLiteral("无法写入文件“%1”：%2").arg(path, refusal));
     }
     // A refused write fails the commit with its reason; the earlier file stays as it was.
     file.commit();
     return true;
+}
+
+QByteArray PdfExport::toBytes()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QString refusal;
+    const Outcome outcome = write(&buffer, refusal);
+    if (outcome == Outcome::Refused)
+        throw AppError(QStringLiteral("无法生成 PDF：%1").arg(refusal));
+    return outcome == Outcome::Done ? bytes : QByteArray();
 }

@@ -2,7 +2,10 @@
 
 #include "report/PageStream.h"
 
+#include <QByteArray>
 #include <QString>
+
+class QIODevice;
 
 // Writes prepared pages to a PDF file. The file appears under its name only when every page is written:
 // pages go to a temporary file beside it that is renamed at the end, so a cancelled or failed export
@@ -18,8 +21,19 @@ public:
 
     // False when cancelled; AppError when the file cannot be written.
     bool exportTo(const QString& path);
+    // The whole PDF in memory, for a file that is changed before it is written (encrypted); empty when
+    // cancelled.
+    QByteArray toBytes();
 
 private:
+    enum class Outcome
+    {
+        Done,
+        Cancelled,
+        Refused
+    };
+    Outcome write(QIODevice* target, QString& refusal);
+
     PageStream m_stream;
     PageStream::Progress m_progress;
     QString m_title;

@@ -13,7 +13,21 @@ PreparedReport::PageRef PreparedReport::page(int index) const
     const int t = int(it - m_firstPage.begin()) - 1;
     const PageTemplate& page = m_templates[t];
     const int first = (index - m_firstPage[t]) * page.recordsPerPage;
-    return { &page, first, qMin(page.recordsPerPage, page.recordCount - first) };
+    return { &page, page.firstRecord + first, qMin(page.recordsPerPage, page.recordCount - first) };
+}
+
+PreparedReport PreparedReport::recordPages(int record) const
+{
+    PreparedReport one;
+    for (const PageTemplate& t : m_templates) {
+        if (record < 0 || record >= t.recordCount)
+            continue;
+        PageTemplate alone = t;
+        alone.firstRecord = t.firstRecord + record;
+        alone.recordCount = 1;
+        one.append(alone);
+    }
+    return one;
 }
 
 void PreparedReport::append(const PageTemplate& t)

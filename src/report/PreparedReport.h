@@ -22,6 +22,9 @@ public:
     QPageLayout pageLayout(int index) const { return page(index).page->layout; }
 
     void append(const PageTemplate& t);
+    // The pages of one record alone (from 0), as its own file holds them: a sheet that stacks slips
+    // holds just this one. Shares the templates' boxes; empty when no band has the record.
+    PreparedReport recordPages(int record) const;
     const std::vector<PageTemplate>& templates() const { return m_templates; }
     int firstPageOf(int templateIndex) const { return m_firstPage[templateIndex]; }
 

@@ -77,7 +77,7 @@ bool ReportCheck::checkMorePages(int count)
                     noteOffPaper(*placed.memo);
                 // Only boxes that fit their texts promise to print them whole. A fixed text reads the same
                 // for every record of its band.
-                if (!p.isBound() && record != 0)
+                if (!p.isBound() && record != page.firstRecord)
                     continue;
                 const QString text = p.textFor(record);
                 if (text.isEmpty())

@@ -20,7 +20,7 @@ public:
     // Field names match without regard to case.
     virtual bool hasField(const QString& fieldName) const = 0;
     // A record outside the source (rows removed since the report was prepared) or an unknown field
-    // gives an empty text.
+    // gives an empty text. Several threads may read at once while the source does not change.
     virtual QString text(int record, const QString& fieldName) const = 0;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <QFlags>
 #include <QString>
+#include <functional>
 
 // How the preview window opens; Clear on the report leaves these alone.
 struct ReportPreviewOptions
@@ -23,5 +24,7 @@ struct ReportPreviewOptions
     bool maximized = true;
     // Names the print job and titles an exported PDF: "工资条 <set> <year>年<month>月".
     QString documentName;
+    // When set, the preview offers "分发工资条" (one file per employee) and runs this.
+    std::function<void()> distribute;
 };
 Q_DECLARE_OPERATORS_FOR_FLAGS(ReportPreviewOptions::Buttons)

@@ -25,9 +25,8 @@ int ReportSearch::find(const QString& text, int from, bool forward, Qt::CaseSens
             if (!memo.properties.isBound() && memo.properties.textFor(0).contains(text, cs))
                 return start;
         for (int p = start; p >= first && p <= last; p += step) {
-            const int firstRecord = (p - first) * page.recordsPerPage;
-            const int lastRecord = qMin(firstRecord + page.recordsPerPage, page.recordCount);
-            for (int record = firstRecord; record < lastRecord; ++record)
+            const PreparedReport::PageRef ref = m_report.page(p);
+            for (int record = ref.record; record < ref.record + ref.records; ++record)
                 for (const MemoTemplate& memo : page.memos)
                     if (memo.properties.isBound() && memo.properties.textFor(record).contains(text, cs))
                         return p;

@@ -15,12 +15,16 @@ void QueryDataSet::setQuery(Query* query)
     m_query = query;
     m_fieldIndex.clear();
     if (m_query)
-        connect(m_query, &Query::resetDone, this, [this] { m_fieldIndex.clear(); });
+        connect(m_query, &Query::resetDone, this, [this] {
+            const QMutexLocker lock(&m_fieldIndexLock);
+            m_fieldIndex.clear();
+        });
 }
 
 int QueryDataSet::fieldIndex(const QString& fieldName) const
 {
     const QString key = fieldName.toLower();
+    const QMutexLocker lock(&m_fieldIndexLock);
     auto it = m_fieldIndex.constFind(key);
     if (it == m_fieldIndex.constEnd())
         it = m_fieldIndex.insert(key, m_query->fieldIndex(fieldName));

@@ -4,6 +4,7 @@
 #include "report/ReportDataSet.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QPointer>
 
 // The report's view of a query: its rows in cursor order, its fields by name.
@@ -29,4 +30,6 @@ private:
     // Field positions by lower-case name, valid until the query opens or closes again: a search over
     // every page asks for the same few fields a million times.
     mutable QHash<QString, int> m_fieldIndex;
+    // Files for each employee are drawn on several threads that read the same rows.
+    mutable QMutex m_fieldIndexLock;
 };

@@ -161,6 +161,9 @@ void ReportPreviewWindow::buildToolBar(const ReportPreviewOptions& options)
         bar->addAction(addAction(
             QStringLiteral("actionExportPdf"), QStringLiteral("导出 PDF"), s->standardIcon(QStyle::SP_DialogSaveButton),
             [this] { exportPdf(); }, QKeySequence::Save));
+    if (options.distribute)
+        bar->addAction(addAction(QStringLiteral("actionDistribute"), QStringLiteral("分发工资条"),
+                                 s->standardIcon(QStyle::SP_DirOpenIcon), options.distribute));
     if (options.buttons & B::PageSetup)
         bar->addAction(addAction(QStringLiteral("actionPageSetup"), QStringLiteral("页面设置"),
                                  s->standardIcon(QStyle::SP_FileDialogDetailedView), [this] { pageSetup(); }));

@@ -1,5 +1,6 @@
 #include "AdminCommands.h"
 
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "core/Fonts.h"
 #include "core/Session.h"
@@ -9,6 +10,11 @@
 #include "db/Schema.h"
 #include "db/Statements.h"
 #include "io/SalaryImport.h"
+#include "io/DeliveryPlan.h"
+#include "io/MailMessage.h"
+#include "io/SlipSplit.h"
+#include "io/SmtpClient.h"
+#include "io/StoredSlips.h"
 #include "report/PdfExport.h"
 #include "report/PreparedReport.h"
 #include "report/Report.h"
@@ -18,10 +24,13 @@
 #include "slip/SlipReportBuilder.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QUrl>
 #include <cstdio>
+#include <thread>
 
 namespace Admin {
 
@@ -38,7 +47,13 @@ namespace {
           "        [--paper-style continuous|a4] [--title TEXT] [--labels] [--hide-zero] [--emphasis CAPTION]\n"
           "        [--align-amounts]\n"
           "  payslip-admin import FILE --user ID --set NAME --from DATA [--sheet NAME|N] [--header-row N]\n"
-          "        [--create-set]\n";
+          "        [--create-set]\n"
+          "  payslip-admin split FILE --user ID --set NAME --out-dir DIR [--name-pattern P] [--year Y --month M]\n"
+          "        [--password TEXT | --password-item CAPTION [--password-last N]] [--allow-overflow]\n"
+          "  payslip-admin mail FILE --user ID --set NAME --smtp smtp://HOST:PORT [--starttls|--ssl] [--cacert PEM]\n"
+          "        [--smtp-user U --smtp-password-stdin] --from ADDR [--to-item CAPTION] --subject T [--body-file F]\n"
+          "        [--name-pattern P] [--password TEXT | --password-item CAPTION [--password-last N]]\n"
+          "        [--year Y --month M] [--pause SECONDS] [--dry-run DIR] [--allow-overflow]\n";
 
     // Splits "--key value" pairs; flags listed in `flags` take no value.
     QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
@@ -347,6 +362,206 @@ namespace {
         return 0;
     }
 
+    // Refuses slips that would not print whole unless --allow-overflow says to write them anyway.
+    void checkFit(const SlipBatch& batch, const QHash<QString, QString>& options)
+    {
+        warnIfNoChineseFace();
+        ReportCheck check(*batch.pages);
+        check.checkAllPages();
+        if (check.cutsText() && !options.contains("allow-overflow"))
+            throw AppError(check.cutTextMessage().replace(QLatin1Char('\n'), QLatin1Char(' '))
+                           + QStringLiteral(" (--allow-overflow writes the slips anyway)"));
+        if (check.cutsText())
+            warn(check.cutTextMessage());
+        if (!check.missingCharacters().isEmpty())
+            warn(check.missingCharactersMessage());
+    }
+
+    PasswordRule passwordRule(const QHash<QString, QString>& options)
+    {
+        PasswordRule rule;
+        if (options.contains("password") && options.contains("password-item"))
+            throw AppError(QStringLiteral("give at most one of --password and --password-item"));
+        if (options.contains("password-last") && !options.contains("password-item"))
+            throw AppError(QStringLiteral("--password-last goes with --password-item"));
+        if (options.contains("password")) {
+            rule.mode = PasswordRule::Mode::Fixed;
+            rule.fixed = options.value("password");
+        } else if (options.contains("password-item")) {
+            rule.mode = PasswordRule::Mode::Item;
+            rule.caption = options.value("password-item");
+            rule.last = wholeNumberOption(options, "password-last", 0, 1, 1000);
+        }
+        return rule;
+    }
+
+    // The set's slips for the period the options name, split by their pattern and password rule.
+    struct SplitRun
+    {
+        std::unique_ptr<StoredSlips> slips;
+        std::unique_ptr<SlipSplit> split;
+    };
+    SplitRun splitFor(const QString& file, const QHash<QString, QString>& options)
+    {
+        const QString user = required(options, "user");
+        const QString setName = required(options, "set");
+        const QDate today = QDate::currentDate();
+        const int year = wholeNumberOption(options, "year", today.year(), 2000, 10000);
+        const int month = wholeNumberOption(options, "month", today.month(), 1, 12);
+        const PasswordRule rule = passwordRule(options);
+        Session::connectionString = connectionFor(file);
+        SplitRun run;
+        run.slips = std::make_unique<StoredSlips>(user, setName, year, month);
+        run.split = std::make_unique<SlipSplit>(run.slips->batch(),
+                                                options.value("name-pattern", SlipSplit::DefaultNamePattern), rule);
+        checkFit(run.slips->batch(), options);
+        return run;
+    }
+
+    void printLine(const QStringList& fields)
+    {
+        std::printf("%s\n", fields.join(QLatin1Char('\t')).toLocal8Bit().constData());
+        std::fflush(stdout);
+    }
+
+    // One PDF per salary row in a folder: a line per employee, a summary, exit 1 when a row got no file.
+    int split(const QStringList& args)
+    {
+        if (args.size() < 2)
+            throw AppError(QStringLiteral("expected: split FILE ..."));
+        const auto options = parseOptions(
+            args, 2,
+            { "user", "set", "out-dir", "name-pattern", "password", "password-item", "password-last", "year", "month" },
+            { "allow-overflow" });
+        const QString outDir = required(options, "out-dir");
+        SplitRun run = splitFor(args[1], options);
+        run.split->writeFiles(outDir);
+        QStringList failed;
+        for (const SplitRow& row : run.split->rows()) {
+            printLine({ QString::number(row.record + 1), row.employee, row.fileName,
+                        row.written ? QStringLiteral("已生成") : QStringLiteral("失败：") + row.problem });
+            if (!row.written)
+                failed << (row.employee.isEmpty() ? QStringLiteral("第 %1 行").arg(row.record + 1) : row.employee);
+        }
+        const int written = int(run.split->rows().size()) - int(failed.size());
+        QString summary = QStringLiteral("已生成 %1 个文件，在 %2").arg(written).arg(QDir::toNativeSeparators(outDir));
+        if (!failed.isEmpty())
+            summary += QStringLiteral("；失败 %1 个：%2%3")
+                           .arg(failed.size())
+                           .arg(failed.mid(0, 20).join(QStringLiteral("、")),
+                                failed.size() > 20 ? QStringLiteral(" 等") : QString());
+        std::printf("%s\n", summary.toLocal8Bit().constData());
+        return failed.isEmpty() ? 0 : 1;
+    }
+
+    SmtpServer smtpServer(const QHash<QString, QString>& options)
+    {
+        const QUrl url(required(options, "smtp"));
+        const bool smtps = url.scheme() == QLatin1String("smtps");
+        if (!url.isValid() || url.host().isEmpty() || !(smtps || url.scheme() == QLatin1String("smtp")))
+            throw AppError(QStringLiteral("--smtp takes smtp://HOST:PORT, not '%1'").arg(options.value("smtp")));
+        if (options.contains("ssl") && options.contains("starttls"))
+            throw AppError(QStringLiteral("give at most one of --ssl and --starttls"));
+        SmtpServer server;
+        server.host = url.host();
+        server.security = smtps || options.contains("ssl") ? SmtpServer::Security::Ssl
+            : options.contains("starttls")                 ? SmtpServer::Security::StartTls
+                                                           : SmtpServer::Security::None;
+        server.port = url.port(server.security == SmtpServer::Security::Ssl ? 465 : 25);
+        server.caFile = options.value("cacert");
+        if (options.contains("smtp-user") != options.contains("smtp-password-stdin"))
+            throw AppError(QStringLiteral("--smtp-user and --smtp-password-stdin go together"));
+        server.user = options.value("smtp-user");
+        return server;
+    }
+
+    QString bodyText(const QHash<QString, QString>& options)
+    {
+        if (!options.contains("body-file"))
+            return MailTemplates::DefaultBody;
+        QFile file(options.value("body-file"));
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("cannot read '%1': %2").arg(file.fileName(), file.errorString()));
+        return QString::fromUtf8(file.readAll());
+    }
+
+    // Each employee's slip by e-mail, or as .eml files with --dry-run: a line per employee, a summary,
+    // exit 1 when anyone's message was not sent.
+    int mail(const QStringList& args)
+    {
+        if (args.size() < 2)
+            throw AppError(QStringLiteral("expected: mail FILE ..."));
+        const auto options = parseOptions(args, 2,
+                                          { "user", "set", "smtp", "cacert", "smtp-user", "from", "to-item", "subject",
+                                            "body-file", "name-pattern", "password", "password-item", "password-last",
+                                            "year", "month", "pause", "dry-run" },
+                                          { "starttls", "ssl", "smtp-password-stdin", "allow-overflow" });
+        const SmtpServer server = smtpServer(options);
+        const QString from = required(options, "from");
+        if (!MailAddress::isPlausible(from))
+            throw AppError(QStringLiteral("--from '%1' is not an e-mail address").arg(from));
+        MailTemplates templates;
+        templates.subject = required(options, "subject");
+        templates.body = bodyText(options);
+        bool ok = true;
+        const double pauseSeconds = options.value("pause", QStringLiteral("1")).toDouble(&ok);
+        if (!ok || pauseSeconds < 0 || pauseSeconds > 3600)
+            throw AppError(QStringLiteral("--pause takes seconds from 0 to 3600"));
+        const QString dryRun = options.value("dry-run");
+        const QString password = options.contains("smtp-password-stdin") ? passwordFromStdin() : QString();
+
+        SplitRun run = splitFor(args[1], options);
+        templates.toCaption = options.value("to-item", run.slips->batch().defaultAddressCaption());
+        if (templates.toCaption.isEmpty())
+            throw AppError(QStringLiteral("no item of the set holds e-mail addresses; name one with --to-item"));
+        DeliveryPlan plan(*run.split, templates, QString());
+        if (!dryRun.isEmpty() && !QDir().mkpath(dryRun))
+            throw AppError(QStringLiteral("cannot create '%1'").arg(dryRun));
+
+        std::unique_ptr<SmtpClient> client;
+        if (dryRun.isEmpty())
+            client = std::make_unique<SmtpClient>(server, password);
+        bool first = true;
+        for (int i = 0; i < plan.deliveries().size(); ++i) {
+            Delivery& d = plan.delivery(i);
+            QString note;
+            if (d.status == Delivery::Status::Pending) {
+                if (!first && pauseSeconds > 0 && dryRun.isEmpty())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(qRound64(pauseSeconds * 1000)));
+                first = false;
+                QString failure;
+                try {
+                    d.job.attachment = run.split->pdf(i);
+                    if (dryRun.isEmpty()) {
+                        failure = MailSender::sendNow(*client, from, d.job);
+                    } else {
+                        MailMessage message{
+                            from, d.job.to, d.job.subject, d.job.body, d.job.attachmentName, d.job.attachment
+                        };
+                        const QString eml = QFileInfo(d.fileName).completeBaseName() + QStringLiteral(".eml");
+                        AtomicFile file(QDir(dryRun).filePath(eml));
+                        file.open();
+                        file.write(message.toBytes());
+                        file.commit();
+                        note = QStringLiteral("已写入 ") + eml;
+                    }
+                } catch (const AppError& e) {
+                    failure = e.text();
+                }
+                d.job.attachment.clear();
+                plan.settle(i, failure);
+            }
+            printLine({ QString::number(d.record + 1), d.employee, d.address,
+                        note.isEmpty() || d.status != Delivery::Status::Sent ? d.resultText() : note });
+        }
+        QString summary = plan.summary();
+        if (!dryRun.isEmpty())
+            summary
+                = summary.replace(QStringLiteral("已发送"), QStringLiteral("已写入")) + QStringLiteral("（未发送）");
+        std::printf("%s\n", summary.toLocal8Bit().constData());
+        return plan.allSent() ? 0 : 1;
+    }
+
 } // namespace
 
 int run(const QStringList& args)
@@ -364,6 +579,10 @@ int run(const QStringList& args)
         return slips(args);
     if (command == QLatin1String("import"))
         return importRows(args);
+    if (command == QLatin1String("split"))
+        return split(args);
+    if (command == QLatin1String("mail"))
+        return mail(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::printf("%s", Usage);
         return 0;

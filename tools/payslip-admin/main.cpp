@@ -1,4 +1,4 @@
-// payslip-admin: creates databases, adds users, digests passwords and exports slips without the GUI.
+// payslip-admin: creates databases, adds users, digests passwords, exports, splits and mails slips without the GUI.
 #include "AdminCommands.h"
 
 #include "core/Errors.h"
@@ -20,7 +20,8 @@ int main(int argc, char** argv)
 {
     qInstallMessageHandler(quietMessages);
     // The slip export draws text with fonts: it needs a GUI application, but never a display.
-    const bool needsGui = argc > 1 && qstrcmp(argv[1], "slips") == 0;
+    const bool needsGui = argc > 1
+        && (qstrcmp(argv[1], "slips") == 0 || qstrcmp(argv[1], "split") == 0 || qstrcmp(argv[1], "mail") == 0);
     if (needsGui && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     std::unique_ptr<QCoreApplication> app(needsGui ? new QGuiApplication(argc, argv)

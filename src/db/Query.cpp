@@ -108,6 +108,7 @@ Query::Query(QObject* parent)
 
 Query::~Query()
 {
+    m_lastWrite = WriteStatement();
     m_writeCache.clear();
     if (!m_connectionName.isEmpty()) {
         {
@@ -126,6 +127,8 @@ void Query::setConnectionString(const QString& connectionString)
         return;
     m_connectionString = connectionString;
     m_writeCache.clear();
+    m_lastWriteKey.clear();
+    m_lastWrite = WriteStatement();
     if (!m_connectionName.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -273,6 +276,11 @@ void Query::loadTableInfo(const QString& table)
 void Query::open()
 {
     close();
+    m_fieldLookup.clear();
+    // Write statements name the fields of the last opening.
+    m_writeCache.clear();
+    m_lastWriteKey.clear();
+    m_lastWrite = WriteStatement();
     QSqlQuery q = prepare(m_engineSql);
     bindParams(q);
     if (!q.exec())
@@ -347,6 +355,7 @@ void Query::open()
             m_fieldColumn << i;
     }
 
+    m_fieldLookup.clear();
     emit aboutToReset();
     m_rows = std::move(rows);
     m_state = Browse;
@@ -373,6 +382,7 @@ void Query::close()
     emit aboutToReset();
     m_state = Inactive;
     m_rows.clear();
+    m_fieldLookup.clear();
     m_editRow.clear();
     m_fields.clear();
     m_fieldColumn.clear();
@@ -420,10 +430,16 @@ const FieldDef& Query::field(int index) const
 
 int Query::fieldIndex(const QString& name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
+    // Handlers ask for the same field by the same name row after row.
+    const auto known = m_fieldLookup.constFind(name);
+    if (known != m_fieldLookup.constEnd())
+        return known.value();
+    int found = -1;
+    for (int i = 0; i < m_fields.size() && found < 0; ++i)
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+            found = i;
+    m_fieldLookup.insert(name, found);
+    return found;
 }
 
 int Query::fieldIndexOrThrow(const QString& name) const
@@ -610,6 +626,8 @@ QVariant Query::convert(const FieldDef& f, const QVariant& v) const
     case FieldDef::Text:
         break;
     }
+    if (f.size <= 0 && v.typeId() == QMetaType::QString)
+        return v;
     const QString t = v.toString();
     return f.size > 0 ? QVariant(Gbk::truncate(t, f.size)) : QVariant(t);
 }
@@ -623,6 +641,18 @@ void Query::setFieldValue(int field, const QVariant& value)
     const FieldDef& f = this->field(field);
     m_editRow[m_fieldColumn[field]] = convert(f, value);
     m_modified = true;
+    emit rowChanged(m_current);
+}
+
+void Query::setFieldValues(const QVector<QPair<int, QVariant>>& values)
+{
+    if (m_state == Browse)
+        edit();
+    if (m_state == Inactive)
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    for (const auto& [field, value] : values)
+        m_editRow[m_fieldColumn[field]] = convert(this->field(field), value);
+    m_modified = m_modified || !values.isEmpty();
     emit rowChanged(m_current);
 }
 
@@ -647,47 +677,68 @@ void Query::post()
     emit rowChanged(m_current);
 }
 
+// The statement for a kind of write ('I' insert, 'U' update) and the fields it names (a byte a field).
+const Query::WriteStatement& Query::writeStatement(const QByteArray& key)
+{
+    if (key == m_lastWriteKey)
+        return m_lastWrite;
+    auto it = m_writeCache.find(key);
+    if (it == m_writeCache.end()) {
+        WriteStatement w;
+        QStringList names;
+        for (int f = 0; f < m_fieldColumn.size(); ++f)
+            if (key[f + 1]) {
+                w.columns << m_fieldColumn[f];
+                names << m_columns[m_fieldColumn[f]];
+                w.markers << QStringLiteral(":v%1").arg(w.markers.size());
+            }
+        QString sql;
+        if (key[0] == 'I') {
+            if (names.isEmpty())
+                sql = QStringLiteral("insert into %1 default values").arg(m_table);
+            else
+                sql = QStringLiteral("insert into %1(%2) values(%3)")
+                          .arg(m_table, names.join(','), w.markers.join(','));
+        } else {
+            QStringList sets;
+            for (int i = 0; i < names.size(); ++i)
+                sets << names[i] + '=' + w.markers[i];
+            w.markers << QStringLiteral(":key");
+            sql = QStringLiteral("update %1 set %2 where %3=:key").arg(m_table, sets.join(','), m_keyColumn);
+        }
+        w.query = std::make_shared<QSqlQuery>(prepare(sql));
+        it = m_writeCache.insert(QByteArray(key.constData(), key.size()), w);
+    }
+    m_lastWriteKey = QByteArray(key.constData(), key.size());
+    m_lastWrite = it.value();
+    return m_lastWrite;
+}
+
 void Query::writeRow()
 {
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
     QVector<QVariant>& values = m_editRow;
-    QStringList cols;
-    QVector<QVariant> binds;
+    const bool insert = m_state == Insert;
+    // An insert leaves out the empty cells, so the table's defaults apply; an update names every field.
+    QByteArray& key = m_writeKey;
+    key.resize(m_fieldColumn.size() + 1);
+    char* k = key.data();
+    k[0] = insert ? 'I' : 'U';
     for (int f = 0; f < m_fieldColumn.size(); ++f) {
         const int c = m_fieldColumn[f];
-        if (c == m_keyIndex)
-            continue;
-        if (m_state == Insert && values[c].isNull())
-            continue;
-        cols << m_columns[c];
-        binds << values[c];
+        k[f + 1] = c != m_keyIndex && !(insert && values[c].isNull());
     }
-    QString sql;
-    if (m_state == Insert) {
-        if (cols.isEmpty())
-            sql = QStringLiteral("insert into %1 default values").arg(m_table);
-        else
-            sql = QStringLiteral("insert into %1(%2) values(%3)")
-                      .arg(m_table, cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
-    } else {
-        QStringList sets;
-        for (const QString& c : std::as_const(cols))
-            sets << c + QStringLiteral("=?");
-        sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, sets.join(','), m_keyColumn);
-        binds << values[m_keyIndex];
-    }
-    auto& cached = m_writeCache[sql];
-    if (!cached) {
-        cached = std::make_shared<QSqlQuery>(prepare(sql));
-    }
-    QSqlQuery& q = *cached;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
+    const WriteStatement& w = writeStatement(key);
+    QSqlQuery& q = *w.query;
+    for (int i = 0; i < w.columns.size(); ++i)
+        q.bindValue(w.markers[i], values[w.columns[i]]);
+    if (!insert)
+        q.bindValue(w.markers.last(), values[m_keyIndex]);
     if (!q.exec())
         raise(q);
-    const bool vanished = m_state == Edit && q.numRowsAffected() == 0;
-    if (m_state == Insert)
+    const bool vanished = !insert && q.numRowsAffected() == 0;
+    if (insert)
         values[m_keyIndex] = q.lastInsertId();
     q.finish();
     // The stored row went away while it was being edited (its set's rows were deleted): write it anew
@@ -733,14 +784,18 @@ void Query::deleteRecord()
         cancel();
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
-    const QString sql = QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyColumn);
-    auto& cached = m_writeCache[sql];
-    if (!cached)
-        cached = std::make_shared<QSqlQuery>(prepare(sql));
-    cached->bindValue(0, m_rows.value(m_current, m_keyIndex));
-    if (!cached->exec())
-        raise(*cached);
-    cached->finish();
+    const QByteArray deleteKey("D");
+    auto cached = m_writeCache.find(deleteKey);
+    if (cached == m_writeCache.end())
+        cached = m_writeCache.insert(deleteKey,
+                                     { std::make_shared<QSqlQuery>(prepare(
+                                           QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyColumn))),
+                                       {} });
+    QSqlQuery& q = *cached->query;
+    q.bindValue(0, m_rows.value(m_current, m_keyIndex));
+    if (!q.exec())
+        raise(q);
+    q.finish();
     const int row = m_current;
     emit rowAboutToBeRemoved(row);
     m_rows.remove(row);

@@ -100,6 +100,8 @@ public:
     void edit(); // the current row enters Edit state
     void setFieldValue(int field, const QVariant& value);
     void setFieldValue(const QString& name, const QVariant& value);
+    // Several fields of the current record at once, each as setFieldValue would set it; one change signal.
+    void setFieldValues(const QVector<QPair<int, QVariant>>& values);
     void post(); // before-post handler, then the row is written at once
     void cancel(); // drops an unwritten new row or restores an edited one
     void deleteRecord(); // deletes the current row from the table and the result
@@ -129,6 +131,15 @@ private:
     QVariant cell(int row, int column) const;
     void writeRow(); // the row being edited
     void setState(State s) { m_state = s; }
+    // One prepared statement per column set and kind of write, reused row after row.
+    struct WriteStatement
+    {
+        std::shared_ptr<QSqlQuery> query;
+        QVector<int> columns; // result columns bound in order; an update binds the key after them
+        // Bound by name: a positional bind has QtSql format a name for every value.
+        QStringList markers;
+    };
+    const WriteStatement& writeStatement(const QByteArray& key);
 
     QString m_connectionString;
     QString m_connectionName;
@@ -151,7 +162,11 @@ private:
     int m_current = -1;
     bool m_eof = true;
     bool m_modified = false;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_writeCache;
+    QHash<QByteArray, WriteStatement> m_writeCache; // by kind and column set
+    QByteArray m_writeKey; // reused row after row
+    QByteArray m_lastWriteKey;
+    WriteStatement m_lastWrite;
+    mutable QHash<QString, int> m_fieldLookup; // field by the name as asked for
 };
 
 // Rolls back unless committed: no half-written set survives a failed statement.

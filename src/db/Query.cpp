@@ -356,6 +356,7 @@ void Query::open()
     }
 
     m_fieldLookup.clear();
+    m_undo.clear();
     emit aboutToReset();
     m_rows = std::move(rows);
     m_state = Browse;
@@ -382,6 +383,7 @@ void Query::close()
     emit aboutToReset();
     m_state = Inactive;
     m_rows.clear();
+    m_undo.clear();
     m_fieldLookup.clear();
     m_editRow.clear();
     m_fields.clear();
@@ -405,6 +407,8 @@ void Query::beginTransaction()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         throw DbError(db.lastError().databaseText());
+    m_inTransaction = true;
+    m_undo.clear();
 }
 
 void Query::commit()
@@ -412,13 +416,53 @@ void Query::commit()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.commit())
         throw DbError(db.lastError().databaseText());
+    m_inTransaction = false;
+    m_undo.clear();
 }
 
 void Query::rollback()
 {
+    restoreRows();
+    m_inTransaction = false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.rollback())
         throw DbError(db.lastError().databaseText());
+}
+
+// Rows the grid shows as stored must be stored: what the transaction wrote leaves memory with it.
+void Query::restoreRows()
+{
+    if (m_undo.isEmpty())
+        return;
+    if (m_state == Edit)
+        cancel();
+    for (auto it = m_undo.crbegin(); it != m_undo.crend(); ++it) {
+        switch (it->kind) {
+        case Undo::Inserted:
+            emit rowAboutToBeRemoved(it->row);
+            m_rows.remove(it->row);
+            if (m_current > it->row || m_current >= m_rows.size())
+                --m_current;
+            emit rowRemoved(it->row);
+            break;
+        case Undo::Updated:
+            m_rows.setPacked(it->row, it->before);
+            emit rowChanged(it->row);
+            break;
+        case Undo::Deleted:
+            emit rowAboutToBeInserted(it->row);
+            m_rows.insertPacked(it->row, it->before);
+            if (m_current >= it->row)
+                ++m_current;
+            else if (m_current < 0)
+                m_current = it->row;
+            emit rowInserted(it->row);
+            break;
+        }
+    }
+    m_undo.clear();
+    m_eof = m_rows.isEmpty();
+    emit currentChanged(m_current);
 }
 
 const FieldDef& Query::field(int index) const
@@ -669,8 +713,12 @@ void Query::post()
         beforePost(*this);
     if (m_state == Browse) // the handler ended the edit: the row is written as it stands
         m_editRow = m_rows.row(m_current);
+    const bool inserting = m_state == Insert;
+    const QByteArray before = m_inTransaction && !inserting ? m_rows.packed(m_current) : QByteArray();
     writeRow();
     m_rows.setRow(m_current, m_editRow);
+    if (m_inTransaction)
+        m_undo.append({ inserting ? Undo::Inserted : Undo::Updated, m_current, before });
     m_editRow.clear();
     m_state = Browse;
     m_modified = false;
@@ -797,6 +845,8 @@ void Query::deleteRecord()
         raise(q);
     q.finish();
     const int row = m_current;
+    if (m_inTransaction)
+        m_undo.append({ Undo::Deleted, row, m_rows.packed(row) });
     emit rowAboutToBeRemoved(row);
     m_rows.remove(row);
     m_current = m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1);

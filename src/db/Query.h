@@ -68,6 +68,8 @@ public:
     bool active() const { return m_state != Inactive; }
     State state() const { return m_state; }
 
+    // While a transaction is open, the rows it writes are remembered: a rollback, or a commit the engine
+    // refuses, puts the rows in memory back as the table has them again.
     void beginTransaction();
     void commit();
     void rollback();
@@ -139,7 +141,21 @@ private:
         // Bound by name: a positional bind has QtSql format a name for every value.
         QStringList markers;
     };
+    // What a rollback undoes to the rows in memory, newest last.
+    struct Undo
+    {
+        enum Kind
+        {
+            Inserted,
+            Updated,
+            Deleted
+        };
+        Kind kind;
+        int row;
+        QByteArray before; // the packed row as it was
+    };
     const WriteStatement& writeStatement(const QByteArray& key);
+    void restoreRows();
 
     QString m_connectionString;
     QString m_connectionName;
@@ -167,6 +183,8 @@ private:
     QByteArray m_lastWriteKey;
     WriteStatement m_lastWrite;
     mutable QHash<QString, int> m_fieldLookup; // field by the name as asked for
+    bool m_inTransaction = false;
+    QVector<Undo> m_undo;
 };
 
 // Rolls back unless committed: no half-written set survives a failed statement.

@@ -21,6 +21,10 @@ public:
     void setRow(int row, const QVector<QVariant>& values) { m_rows[row] = pack(values); }
     QVector<QVariant> row(int row) const;
     QVariant value(int row, int column) const { return cell(m_rows[row], column); }
+    // A row as one block, to put back later.
+    QByteArray packed(int row) const { return m_rows[row]; }
+    void setPacked(int row, const QByteArray& packed) { m_rows[row] = packed; }
+    void insertPacked(int row, const QByteArray& packed) { m_rows.insert(row, packed); }
 
     static QByteArray pack(const QVector<QVariant>& values);
     static int cellCount(const QByteArray& packed);

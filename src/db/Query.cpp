@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Gbk.h"
 #include "core/Session.h"
+#include "core/TextNeedle.h"
 #include "db/DatabaseFile.h"
 
 #include <QFileInfo>
@@ -527,6 +528,33 @@ QString Query::asText(const QVariant& v)
 QString Query::text(int row, int field) const
 {
     return asText(value(row, field));
+}
+
+int Query::findRow(const QVector<int>& fields, const TextNeedle& needle, int from, int to) const
+{
+    QVector<int> columns;
+    for (int f : fields)
+        if (f >= 0 && f < m_fieldColumn.size())
+            columns << m_fieldColumn[f];
+    if (columns.isEmpty() || needle.isEmpty())
+        return -1;
+    const int step = from <= to ? 1 : -1;
+    from = qBound(-1, from, int(m_rows.size()));
+    to = qBound(-1, to, int(m_rows.size()));
+    const bool editing = m_state == Edit || m_state == Insert;
+    for (int row = from; row != to; row += step) {
+        if (row < 0 || row >= m_rows.size())
+            continue;
+        // The row being edited shows its edit, which the stored rows do not hold yet.
+        if (editing && row == m_current) {
+            for (int c : std::as_const(columns))
+                if (needle.in(asText(m_editRow[c])))
+                    return row;
+        } else if (m_rows.contains(row, columns, needle)) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 void Query::setRecNo(int row)

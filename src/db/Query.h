@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class TextNeedle;
+
 // One field of a query's result.
 struct FieldDef
 {
@@ -83,6 +85,9 @@ public:
     bool isKeyField(int field) const;
     QVariant value(int row, int field) const;
     QString text(int row, int field) const;
+    // The first row from `from` towards `to` (not included; downwards when to < from) whose text in one of
+    // `fields` holds the needle; -1 when none does. Reads the rows where they are stored.
+    int findRow(const QVector<int>& fields, const TextNeedle& needle, int from, int to) const;
 
     // Cursor over the rows.
     int recNo() const { return m_current; } // -1 when empty

@@ -367,6 +367,15 @@ void Query::open()
     emit resetDone();
 }
 
+std::unique_ptr<QSqlQuery> Query::cursor()
+{
+    auto q = std::make_unique<QSqlQuery>(prepare(m_engineSql));
+    bindParams(*q);
+    if (!q->exec())
+        raise(*q);
+    return q;
+}
+
 int Query::exec()
 {
     close();

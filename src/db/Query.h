@@ -64,6 +64,9 @@ public:
 
     void open();
     int exec(); // rows changed
+    // Runs the statement with the parameters it holds and hands its rows over one at a time, on this
+    // query's connection, for more rows than are worth holding. The query's own rows stay as they are.
+    std::unique_ptr<QSqlQuery> cursor();
     void close();
     // Writes a row being edited, then runs the statement again with the parameters it holds.
     void requery();

@@ -201,9 +201,10 @@ ClipboardTableReader::Step ClipboardTableReader::parseRow(QStringList& row)
             }
         }
         if (!quoted) {
-            const QChar* p = t.constData();
+            const char16_t* p = reinterpret_cast<const char16_t*>(t.constData());
             const qsizetype start = i;
-            while (i < n && p[i] != '\t' && !isLineBreak(p[i]))
+            // Tab, line feed and carriage return all lie at or below '\r'.
+            while (i < n && (p[i] > u'\r' || (p[i] != u'\t' && p[i] != u'\n' && p[i] != u'\r')))
                 ++i;
             if (i >= n && !final)
                 return Step::NeedMore;

@@ -659,8 +659,8 @@ void Query::append()
         post();
     const int row = int(m_rows.size());
     emit rowAboutToBeInserted(row);
-    m_editRow = QVector<QVariant>(m_columns.size());
-    m_rows.append(m_editRow);
+    m_editRow.fill(QVariant(), m_columns.size());
+    m_rows.appendEmpty(int(m_columns.size()));
     m_state = Insert;
     m_modified = false;
     m_current = row;
@@ -725,15 +725,25 @@ void Query::setFieldValue(int field, const QVariant& value)
     emit rowChanged(m_current);
 }
 
-void Query::setFieldValues(const QVector<QPair<int, QVariant>>& values)
+void Query::setFieldTexts(const QVector<int>& fields, const QStringList& texts)
 {
     if (m_state == Browse)
         edit();
     if (m_state == Inactive)
         throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
-    for (const auto& [field, value] : values)
-        m_editRow[m_fieldColumn[field]] = convert(this->field(field), value);
-    m_modified = m_modified || !values.isEmpty();
+    const qsizetype n = qMin(fields.size(), texts.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (fields[i] < 0)
+            continue;
+        const FieldDef& f = field(fields[i]);
+        QVariant& cell = m_editRow[m_fieldColumn[fields[i]]];
+        // Text of any length goes in as it is: no variant made twice.
+        if (f.type == FieldDef::Text && f.size <= 0)
+            cell = texts[i];
+        else
+            cell = convert(f, texts[i]);
+        m_modified = true;
+    }
     emit rowChanged(m_current);
 }
 

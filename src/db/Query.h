@@ -110,8 +110,9 @@ public:
     void edit(); // the current row enters Edit state
     void setFieldValue(int field, const QVariant& value);
     void setFieldValue(const QString& name, const QVariant& value);
-    // Several fields of the current record at once, each as setFieldValue would set it; one change signal.
-    void setFieldValues(const QVector<QPair<int, QVariant>>& values);
+    // Field fields[i] of the current record takes texts[i], as setFieldValue would set it, where fields[i]
+    // is not -1; one change signal for them all.
+    void setFieldTexts(const QVector<int>& fields, const QStringList& texts);
     void post(); // before-post handler, then the row is written at once
     void cancel(); // drops an unwritten new row or restores an edited one
     void deleteRecord(); // deletes the current row from the table and the result

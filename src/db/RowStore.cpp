@@ -268,6 +268,19 @@ void RowStore::append(const QVector<QVariant>& row)
     }
 }
 
+void RowStore::appendEmpty(int cells)
+{
+    if (m_empty.isEmpty() || Packed(m_empty.constData()).cells != cells)
+        m_empty = pack(QVector<QVariant>(cells));
+    char* packed = copyOf(m_empty);
+    try {
+        m_rows.push_back(packed);
+    } catch (...) {
+        std::free(packed);
+        throw;
+    }
+}
+
 void RowStore::remove(int row)
 {
     std::free(m_rows[row]);

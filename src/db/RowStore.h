@@ -27,6 +27,8 @@ public:
     void reserve(int rows) { m_rows.reserve(rows); }
 
     void append(const QVector<QVariant>& row);
+    // A row of `cells` cells holding nothing (QVariant()).
+    void appendEmpty(int cells);
     void remove(int row);
     void setRow(int row, const QVector<QVariant>& values);
     QVector<QVariant> row(int row) const;
@@ -49,4 +51,5 @@ private:
     static char* copyOf(const QByteArray& packed);
 
     std::vector<char*> m_rows; // each from malloc, exactly its packed size
+    QByteArray m_empty; // the last empty row packed, for the next
 };

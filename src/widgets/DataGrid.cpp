@@ -626,9 +626,8 @@ void DataGrid::paste(const QMimeData& data)
                     return false;
                 const auto& [row, columns] = plan.selected[index++];
                 w.row = row;
-                w.cells.clear();
-                for (int c : columns)
-                    w.cells.append({ c, value });
+                w.columns = columns;
+                w.texts = QStringList(columns.size(), value);
                 return true;
             };
         return [&plan, &index, &leftOut, nextLine, line = QStringList()](RowWrite& w) mutable {
@@ -643,8 +642,8 @@ void DataGrid::paste(const QMimeData& data)
         const NextRow check = writesFrom([&again](QStringList& line) { return again.next(line); }, index);
         RowWrite w;
         while (check(w))
-            for (const auto& [column, value] : std::as_const(w.cells))
-                checkWidth(column, value.toString(), value.toString());
+            for (int i = 0; i < w.columns.size() && i < w.texts.size(); ++i)
+                checkWidth(w.columns[i], w.texts[i], w.texts[i]);
         leftOut = 0;
     }
 
@@ -723,13 +722,12 @@ DataGrid::PastePlan DataGrid::pastePlan() const
 bool DataGrid::planWrite(const PastePlan& plan, int index, const QStringList& line, RowWrite& w, int& leftOut)
 {
     w.cells.clear();
+    w.texts = line;
     if (!plan.selected.isEmpty()) {
         if (index >= plan.selected.size())
             return false;
-        const auto& [row, columns] = plan.selected[index];
-        w.row = row;
-        for (int j = 0; j < columns.size() && j < line.size(); ++j)
-            w.cells.append({ columns[j], line[j] });
+        w.row = plan.selected[index].first;
+        w.columns = plan.selected[index].second;
         return true;
     }
     // Cells beyond the last column are left out, and counted unless empty.
@@ -738,9 +736,7 @@ bool DataGrid::planWrite(const PastePlan& plan, int index, const QStringList& li
         --filled;
     leftOut = qMax(leftOut, filled - int(plan.columns.size()));
     w.row = plan.startRow + index;
-    const int n = int(qMin(line.size(), plan.columns.size()));
-    for (int j = 0; j < n; ++j)
-        w.cells.append({ plan.columns[j], line[j] });
+    w.columns = plan.columns;
     return true;
 }
 
@@ -811,21 +807,25 @@ int DataGrid::writeRows(const NextRow& next, const Done& done)
 void DataGrid::writeRow(const RowWrite& w)
 {
     Query* q = query();
+    const int texts = int(qMin(w.columns.size(), w.texts.size()));
     if (w.row < q->recordCount()) {
         if (q->recNo() != w.row)
             q->setRecNo(w.row);
         for (const auto& [column, value] : w.cells)
             m_model->setValue(w.row, column, value);
+        for (int i = 0; i < texts; ++i)
+            m_model->setValue(w.row, w.columns[i], w.texts[i]);
     } else {
         q->append();
+        for (const auto& [column, value] : w.cells)
+            m_model->setValue(q->recNo(), column, value);
         // A new row starts empty, so only cells with text are set: empty ones stay empty as typed ones do.
-        m_newFields.clear();
-        for (const auto& [column, value] : w.cells) {
-            const int field = m_model->fieldOf(column);
-            if (field >= 0 && !q->isKeyField(field) && !Query::asText(value).isEmpty())
-                m_newFields.append({ field, value });
+        m_newFields.resize(texts);
+        for (int i = 0; i < texts; ++i) {
+            const int field = m_model->fieldOf(w.columns[i]);
+            m_newFields[i] = field >= 0 && !q->isKeyField(field) && !w.texts[i].isEmpty() ? field : -1;
         }
-        q->setFieldValues(m_newFields);
+        q->setFieldTexts(m_newFields, w.texts);
     }
     q->post();
 }

@@ -141,6 +141,9 @@ private:
     {
         int row; // at or past the last row: a new row
         QVector<QPair<int, QVariant>> cells; // column, value
+        // A pasted line as it came: column i takes text i (the line may run past the columns).
+        QVector<int> columns;
+        QStringList texts;
     };
 
     bool leaveRowFor(int row);
@@ -196,7 +199,7 @@ private:
     bool m_leaving = false;
     int m_lastColumn = 0;
     bool m_applyingWidths = false;
-    QVector<QPair<int, QVariant>> m_newFields; // the cells of a new row, reused row after row
+    QVector<int> m_newFields; // the field of each pasted text of a new row, reused row after row
     int m_chunkRows = 500;
     int m_chunkMilliseconds = 100;
 };

@@ -1,134 +1,154 @@
-// Pastes a spreadsheet block into the salary grid the way Ctrl+V does and compares the time with
-// inserting the same rows through one reused prepared statement on the same database settings.
-#include "core/ClipboardTable.h"
+// A spreadsheet block pasted into the salary grid with Ctrl+V against the best straightforward way to store
+// the same rows: one prepared insert reused inside one transaction, on the same database settings.
+//
+// Each side runs in a process of its own, the two alternating round by round. The grid side goes through
+// the real clipboard, parser, grid and write path; the clipboard's owner plays another program, handing
+// the text over as UTF-8 bytes on request the way X11 does, so the text the grid holds is its own. The
+// insert side gets its rows already split (not timed). Peak memory is the grid process's own from the
+// keystroke on; "after" is what it holds once the paste is done.
+
+#include "BenchSupport.h"
+
 #include "core/Session.h"
 #include "db/Query.h"
-#include "db/Schema.h"
+#include "db/Statements.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridStyle.h"
 #include "widgets/MessageBox.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QKeyEvent>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-const int Columns = 60;
+constexpr double TargetRatio = 1.5;
+constexpr double TargetPeakMb = 150;
+constexpr double TargetAfterMb = 120;
 
-// A line of /proc/self/status in MB: VmRSS now, VmHWM the peak.
-long statusMb(const char* key)
+// Another program's copy: the text stays in its file until a paste asks for it.
+class ForeignClipboard : public QMimeData
 {
-    QFile f(QStringLiteral("/proc/self/status"));
-    f.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong() / 1024;
-    return 0;
-}
-
-QVector<QStringList> salaryRows(int count)
-{
-    static const QStringList departments{ QStringLiteral("销售部"), QStringLiteral("财务部"),
-                                          QStringLiteral("生产一车间") };
-    QVector<QStringList> rows;
-    rows.reserve(count);
-    for (int r = 0; r < count; ++r) {
-        QStringList row;
-        row << QStringLiteral("员工%1").arg(r) << departments[r % departments.size()];
-        for (int c = 2; c < Columns; ++c)
-            row << QString::number((r * 37 + c * 11) % 100000 / 10.0, 'f', 2);
-        rows << row;
+public:
+    explicit ForeignClipboard(const QString& file)
+        : m_file(file)
+    {
     }
-    return rows;
+    QStringList formats() const override { return { QStringLiteral("text/plain") }; }
+    bool hasFormat(const QString& mimeType) const override { return mimeType == QLatin1String("text/plain"); }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType) const override
+    {
+        if (mimeType != QLatin1String("text/plain"))
+            return {};
+        QFile f(m_file);
+        f.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(f.readAll());
+    }
+
+private:
+    QString m_file;
+};
+
+QString emptyDatabase(const QTemporaryDir& dir)
+{
+    Schema::createDatabase(dir.filePath(QLatin1String(DatabaseFileName)));
+    return buildConnectionString(dir.path() + '/');
 }
 
-QString makeFolder(const QTemporaryDir& dir, const QString& name)
+// Prints "ms=".
+int insertSide(int rows, int columns)
 {
-    const QString folder = dir.path() + '/' + name + '/';
-    QDir().mkpath(folder);
-    Schema::createDatabase(folder + QLatin1String(DatabaseFileName));
-    return folder;
-}
-
-double baseline(const QString& folder, const QVector<QStringList>& rows)
-{
+    QTemporaryDir dir;
+    emptyDatabase(dir);
+    QVector<QStringList> table;
+    table.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        QStringList line;
+        for (int c = 0; c < columns; ++c)
+            line << Bench::cellText(r, c);
+        table << line;
+    }
     double ms = 0;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline"));
-        db.setDatabaseName(folder + QLatin1String(DatabaseFileName));
+        db.setDatabaseName(dir.filePath(QLatin1String(DatabaseFileName)));
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         if (!db.open())
             qFatal("baseline: %s", qPrintable(db.lastError().text()));
+        // The program's own settings: write-ahead log, synced at checkpoints.
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        QStringList cols;
-        for (int c = 1; c <= Columns; ++c)
-            cols << QStringLiteral("item%1").arg(c);
+        QStringList names;
+        for (int c = 1; c <= columns; ++c)
+            names << QStringLiteral("item%1").arg(c);
         QSqlQuery insert(db);
         if (!insert.prepare(QStringLiteral("insert into paystrip_main(%1, ZhangTaoID) values(%2)")
-                                .arg(cols.join(','), QStringList(Columns + 1, QStringLiteral("?")).join(','))))
+                                .arg(names.join(','), QStringList(columns + 1, QStringLiteral("?")).join(','))))
             qFatal("baseline: %s", qPrintable(insert.lastError().text()));
         QElapsedTimer timer;
         timer.start();
-        for (const QStringList& row : rows) {
-            for (int c = 0; c < Columns; ++c)
-                insert.bindValue(c, row[c]);
-            insert.bindValue(Columns, 1);
+        db.transaction();
+        for (const QStringList& line : std::as_const(table)) {
+            for (int c = 0; c < columns; ++c)
+                insert.bindValue(c, line[c]);
+            insert.bindValue(columns, QStringLiteral("1"));
             if (!insert.exec())
                 qFatal("baseline: %s", qPrintable(insert.lastError().text()));
         }
+        if (!db.commit())
+            qFatal("baseline: %s", qPrintable(db.lastError().text()));
         ms = timer.nsecsElapsed() / 1e6;
     }
     QSqlDatabase::removeDatabase(QStringLiteral("baseline"));
-    return ms;
+    std::printf("ms=%.1f\n", ms);
+    return 0;
 }
 
-int storedRows(const QString& folder)
+// Prints "ms= peak_mb= before_mb= after_mb= ok=".
+int gridSide(int rows, int columns)
 {
-    Query q;
-    q.setConnectionString(buildConnectionString(folder));
-    q.setSQL(QStringLiteral("select count(*) as n from paystrip_main where ZhangTaoID=:ZhangTaoID"));
-    q.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
-    q.open();
-    return q.fieldInt(QStringLiteral("n"));
-}
+    QTemporaryDir dir;
+    Session::connectionString = emptyDatabase(dir);
+    {
+        QFile text(dir.filePath(QStringLiteral("clipboard.txt")));
+        text.open(QIODevice::WriteOnly);
+        QString line;
+        for (int r = 0; r < rows; ++r) {
+            line.clear();
+            for (int c = 0; c < columns; ++c) {
+                if (c > 0)
+                    line += '\t';
+                line += Bench::cellText(r, c);
+            }
+            line += QLatin1String("\r\n");
+            text.write(line.toUtf8());
+        }
+    }
+    QGuiApplication::clipboard()->setMimeData(new ForeignClipboard(dir.filePath(QStringLiteral("clipboard.txt"))));
 
-struct GridRun
-{
-    double ms = 0;
-    bool ok = false;
-    QStringList reports;
-};
-
-// The salary grid as the main window has it, pasted into with Ctrl+V; timed up to the one repaint.
-GridRun gridPaste(const QString& folder, const QVector<QStringList>& rows, const QString& clipboard)
-{
-    Session::connectionString = buildConnectionString(folder);
+    // The salary grid as the main window has it: the shown set's rows, stamped before every write.
     Query query;
     query.setConnectionString(Session::connectionString);
-    query.setSQL(QStringLiteral("select * from paystrip_main where ZhangTaoID=:ZhangTaoID"));
+    query.setSQL(QLatin1String(Sql::SelectSalaryRows));
     query.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
     query.open();
-    query.beforePost = [](Query& q) { q.setFieldValue(QStringLiteral("ZhangTaoID"), QStringLiteral("1")); };
-
+    query.beforePost = [](Query& q) {
+        q.setFieldValue(QStringLiteral("ZhangTaoID"), q.param(QStringLiteral("ZhangTaoID")).toString());
+    };
     QWidget form;
     auto* layout = new QVBoxLayout(&form);
     auto* grid = new DataGrid(&form);
     layout->addWidget(grid);
     grid->setQuery(&query);
-    for (int c = 1; c <= Columns; ++c)
+    for (int c = 1; c <= columns; ++c)
         grid->addColumn(QStringLiteral("item%1").arg(c), 70, QStringLiteral("工资项目%1").arg(c));
     applyGridStyle(&form, 30, 30, true);
     form.resize(1280, 800);
@@ -136,25 +156,42 @@ GridRun gridPaste(const QString& folder, const QVector<QStringList>& rows, const
     QApplication::setActiveWindow(&form);
     grid->setFocus();
     QCoreApplication::processEvents();
-    QGuiApplication::clipboard()->setText(clipboard);
 
-    GridRun run;
     MessageBox::ScopedAnswerer reports;
+    const long before = Bench::statusKb("VmRSS:");
+    Bench::resetPeak();
     QElapsedTimer timer;
     timer.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
     QApplication::sendEvent(grid, &press);
     QCoreApplication::processEvents();
-    run.ms = timer.nsecsElapsed() / 1e6;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const long peak = Bench::statusKb("VmHWM:");
+    const long after = Bench::statusKb("VmRSS:");
 
-    const int count = int(rows.size());
-    run.reports = reports.texts();
-    run.ok = run.reports.isEmpty() && storedRows(folder) == count && grid->model()->rowCount() == count
-        && grid->model()->index(count - 1, 0).data().toString() == rows.last()[0]
-        && grid->model()->index(count - 1, Columns - 1).data().toString() == rows.last()[Columns - 1];
+    for (const QString& t : reports.texts())
+        std::fprintf(stderr, "report: %s\n", qPrintable(t));
+    Query stored;
+    stored.setConnectionString(Session::connectionString);
+    stored.setSQL(QLatin1String(Sql::CountSalaryRows));
+    stored.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
+    stored.open();
+    const bool ok = reports.texts().isEmpty() && stored.fieldInt(QStringLiteral("SalaryRowCount")) == rows
+        && grid->model()->rowCount() == rows
+        && grid->model()->index(rows - 1, 0).data().toString() == Bench::cellText(rows - 1, 0)
+        && grid->model()->index(rows - 1, columns - 1).data().toString() == Bench::cellText(rows - 1, columns - 1);
+    std::printf("ms=%.1f peak_mb=%.1f before_mb=%.1f after_mb=%.1f ok=%d\n", ms, Bench::mb(peak), Bench::mb(before),
+                Bench::mb(after), ok ? 1 : 0);
     Session::connectionString.clear();
-    return run;
+    return ok ? 0 : 1;
 }
+
+struct Size
+{
+    int rows;
+    int columns;
+    bool memoryTarget;
+};
 
 } // namespace
 
@@ -163,34 +200,48 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 10000;
-    const int rounds = 3;
-    const QVector<QStringList> rows = salaryRows(count);
-    const QString clipboard = formatClipboardTable(rows);
-    // The bench's own copy of the rows and the clipboard text, held throughout: not the grid's doing.
-    std::printf("bench's own data held      : %8ld MB\n", statusMb("VmRSS:"));
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("--insert"))
+        return insertSide(args[2].toInt(), args[3].toInt());
+    if (args.size() == 4 && args[1] == QLatin1String("--grid"))
+        return gridSide(args[2].toInt(), args[3].toInt());
+    const int rounds = args.size() > 1 ? qMax(3, args[1].toInt()) : 3;
 
-    // Rounds alternate so that disk and cache noise falls on both sides alike.
-    QVector<double> base;
-    QVector<double> pasted;
-    bool ok = true;
-    for (int r = 0; r < rounds; ++r) {
-        QTemporaryDir dir;
-        base << baseline(makeFolder(dir, QStringLiteral("baseline")), rows);
-        const GridRun run = gridPaste(makeFolder(dir, QStringLiteral("grid")), rows, clipboard);
-        pasted << run.ms;
-        ok = ok && run.ok;
-        for (const QString& t : run.reports)
-            std::printf("report: %s\n", qPrintable(t));
-        std::printf("round %d: prepared statement %8.1f ms, grid paste %8.1f ms, ratio %.2f, %s\n", r + 1, base.last(),
-                    pasted.last(), pasted.last() / base.last(), run.ok ? "every row stored" : "ROWS MISSING");
+    bool met = true;
+    std::printf("Paste into the salary grid (Ctrl+V) vs one prepared insert in one transaction; %d rounds, "
+                "sides alternating, each run in its own process\n",
+                rounds);
+    for (const Size size : { Size{ 10000, 60, false }, Size{ 100000, 40, true } }) {
+        const QStringList shape{ QString::number(size.rows), QString::number(size.columns) };
+        QVector<double> insert, grid, peak, after;
+        bool ok = true;
+        for (int r = 0; r < rounds; ++r) {
+            const Bench::ChildRun base = Bench::runChild(app.applicationFilePath(), QStringList{ "--insert" } + shape);
+            const Bench::ChildRun paste = Bench::runChild(app.applicationFilePath(), QStringList{ "--grid" } + shape);
+            insert << Bench::figure(base.out, QStringLiteral("ms"));
+            grid << Bench::figure(paste.out, QStringLiteral("ms"));
+            peak << Bench::figure(paste.out, QStringLiteral("peak_mb"));
+            after << Bench::figure(paste.out, QStringLiteral("after_mb"));
+            ok = ok && base.exitCode == 0 && paste.exitCode == 0;
+            std::printf("  %6d x %d round %d: insert %8.1f ms, grid %8.1f ms (peak %.1f MB, after %.1f MB)%s\n",
+                        size.rows, size.columns, r + 1, insert.last(), grid.last(), peak.last(), after.last(),
+                        paste.exitCode == 0 ? "" : "  ROWS MISSING");
+        }
+        const double ratio = Bench::median(grid) / Bench::median(insert);
+        std::printf("%6d x %d medians: prepared insert %.1f ms (%.0f rows/s), grid paste %.1f ms (%.0f rows/s)\n",
+                    size.rows, size.columns, Bench::median(insert), size.rows / Bench::median(insert) * 1000,
+                    Bench::median(grid), size.rows / Bench::median(grid) * 1000);
+        std::printf("%6d x %d ratio grid / insert: %.2f (target <= %.1f)%s\n", size.rows, size.columns, ratio,
+                    TargetRatio, ratio <= TargetRatio ? "" : "  MISSED");
+        met = met && ok && ratio <= TargetRatio;
+        if (size.memoryTarget) {
+            const double p = Bench::median(peak), a = Bench::median(after);
+            std::printf("%6d x %d grid process: peak RSS %.1f MB (target < %.0f), after the paste %.1f MB (target < "
+                        "%.0f)%s\n",
+                        size.rows, size.columns, p, TargetPeakMb, a, TargetAfterMb,
+                        p < TargetPeakMb && a < TargetAfterMb ? "" : "  MISSED");
+            met = met && p < TargetPeakMb && a < TargetAfterMb;
+        }
     }
-    const double bestBase = *std::min_element(base.begin(), base.end());
-    const double bestGrid = *std::min_element(pasted.begin(), pasted.end());
-    std::printf("rows x columns            : %d x %d\n", count, Columns);
-    std::printf("prepared statement (best) : %8.1f ms  (%.0f rows/s)\n", bestBase, count / bestBase * 1000);
-    std::printf("grid paste Ctrl+V (best)  : %8.1f ms  (%.0f rows/s)\n", bestGrid, count / bestGrid * 1000);
-    std::printf("ratio grid / statement    : %8.2f  (target <= 2)\n", bestGrid / bestBase);
-    std::printf("peak RSS                  : %8ld MB\n", statusMb("VmHWM:"));
-    return ok ? 0 : 1;
+    return met ? 0 : 1;
 }

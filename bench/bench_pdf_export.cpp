@@ -1,98 +1,103 @@
-// PDF export of 10,000 slips through the report engine against drawing the same boxes and texts
-// straight onto a QPdfWriter. Prints both times and their ratio.
+// The slips of 10,000 stored rows to PDF: the program's way (the rows opened as the salary grid holds them,
+// the real slip builder, the report engine's export) against the straightforward way (DirectSlips.h: the
+// rows read one by one and the builder's boxes drawn straight onto a QPdfWriter at the fitted sizes).
+// Both sides start from the same database file and end with a PDF; they alternate round by round.
 
-#include "SlipBench.h"
+#include "DirectSlips.h"
 
 #include "core/Fonts.h"
+#include "db/Statements.h"
 #include "report/PdfExport.h"
-#include "report/PreparedReport.h"
+#include "slip/QueryDataSet.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPageLayout>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
-#include <cstdio>
 
 namespace {
-double exportWithEngine(const QString& path, int records)
+
+constexpr double TargetRatio = 1.1;
+
+int exportWithEngine(const QString& setId, const QString& path)
 {
-    SyntheticDataSet data(records);
+    Query rows;
+    rows.setConnectionString(Session::connectionString);
+    rows.setSQL(QLatin1String(Sql::SelectSalaryRows));
+    rows.setParam(QStringLiteral("ZhangTaoID"), setId);
+    rows.open();
+    QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
     Report report;
-    buildSlipReport(report, &data);
-    QElapsedTimer timer;
-    timer.start();
+    buildSlipReport(report, &data, Bench::slipSettings(), Bench::slipItems(setId));
     report.prepareReport();
     PdfExport(*report.preparedPages()).exportTo(path);
-    return timer.elapsed() / 1000.0;
+    return report.preparedPages()->pageCount();
 }
 
-double drawDirectly(const QString& path, int records)
+QString pageText(const QString& pdf, int page)
 {
-    SyntheticDataSet data(records);
-    const QVector<SlipBox> boxes = slipBoxes(data);
-    QElapsedTimer timer;
-    timer.start();
-    QPdfWriter writer(path);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QSizeF(241, 93), QPageSize::Millimeter), QPageLayout::Portrait, QMarginsF()));
-    const double scale = writer.logicalDpiX() / 96.0;
-    QPainter painter(&writer);
-    painter.scale(scale, scale);
-    QHash<int, QFont> fonts;
-    for (int size : { 7, 8, 9, 10 }) {
-        QFont font(QStringLiteral("Arial"));
-        font.setPointSizeF(size * 96.0 / writer.logicalDpiY());
-        font.setHintingPreference(QFont::PreferNoHinting); // as the engine's fonts
-        fonts.insert(size, font);
-    }
-    const QPen framePen(Qt::black, 1.0, Qt::SolidLine, Qt::SquareCap,
-                        Qt::MiterJoin); // a bevelled join is written as a filled outline
-    for (int record = 0; record < records; ++record) {
-        if (record > 0)
-            writer.newPage();
-        for (const SlipBox& box : boxes) {
-            const QString text = box.field.isEmpty() ? box.text : data.text(record, box.field);
-            painter.setFont(fonts[box.fontSize]);
-            painter.setPen(Qt::black);
-            painter.drawText(box.rect.adjusted(2, 1, -2, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
-            if (box.framed) {
-                painter.setPen(framePen);
-                painter.drawRect(box.rect);
-            }
-        }
-    }
-    painter.end();
-    return timer.elapsed() / 1000.0;
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"),
+            { QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf,
+              QStringLiteral("-") });
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     installFontSubstitutions();
-    const int records = argc > 1 ? atoi(argv[1]) : 10000;
+    const int records = argc > 1 ? qMax(1, atoi(argv[1])) : 10000;
+    const int rounds = argc > 2 ? qMax(3, atoi(argv[2])) : 3;
+
     QTemporaryDir dir;
     if (qEnvironmentVariableIsSet("BENCH_KEEP")) { // to look at the files afterwards
         dir.setAutoRemove(false);
         std::printf("files kept in %s\n", qPrintable(dir.path()));
     }
+    const QString warmId = Bench::makeSalaryDatabase(dir.filePath(QStringLiteral("warm")), 50, 40);
+    const QString setId = Bench::makeSalaryDatabase(dir.filePath(QStringLiteral("data")), records, 40);
+    const QString warmPath = dir.filePath(QStringLiteral("warm/") + QLatin1String(DatabaseFileName));
+    const QString dataPath = dir.filePath(QStringLiteral("data/") + QLatin1String(DatabaseFileName));
 
-    // Both paths load their fonts before the clock runs.
-    exportWithEngine(dir.filePath(QStringLiteral("warm-engine.pdf")), 20);
-    drawDirectly(dir.filePath(QStringLiteral("warm-direct.pdf")), 20);
+    // Fonts and the engine's caches are loaded before any clock runs.
+    Session::connectionString = connectionStringFor(warmPath);
+    exportWithEngine(warmId, dir.filePath(QStringLiteral("warm-engine.pdf")));
+    Bench::writeSlipsDirectly(warmPath, warmId, Bench::slipLayout(warmId), dir.filePath(QStringLiteral("warm.pdf")));
 
-    const QString enginePath = dir.filePath(QStringLiteral("engine.pdf"));
-    const QString directPath = dir.filePath(QStringLiteral("direct.pdf"));
-    const double engine = exportWithEngine(enginePath, records);
-    const double direct = drawDirectly(directPath, records);
-    std::printf("PDF export of %d slips (241 x 93 mm, 84 boxes each)\n", records);
-    std::printf("  engine:  %7.2f s  %6.1f MB\n", engine, QFileInfo(enginePath).size() / 1048576.0);
-    std::printf("  direct:  %7.2f s  %6.1f MB\n", direct, QFileInfo(directPath).size() / 1048576.0);
-    std::printf("  ratio engine/direct: %.2f (target <= 1.5)\n", engine / direct);
-    std::printf("  peak RSS: %.1f MB\n", peakRssKb() / 1024.0);
-    return 0;
+    Session::connectionString = connectionStringFor(dataPath);
+    const Bench::SlipLayout layout = Bench::slipLayout(setId);
+    const QString enginePdf = dir.filePath(QStringLiteral("engine.pdf"));
+    const QString directPdf = dir.filePath(QStringLiteral("direct.pdf"));
+    QVector<double> engine, direct;
+    int enginePages = 0, directPages = 0;
+    std::printf("PDF of %d slips from a database of %d stored rows x 40 items, %d rounds, sides alternating\n", records,
+                records, rounds);
+    for (int r = 0; r < rounds; ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        enginePages = exportWithEngine(setId, enginePdf);
+        engine << timer.nsecsElapsed() / 1e9;
+        timer.restart();
+        directPages = Bench::writeSlipsDirectly(dataPath, setId, layout, directPdf);
+        direct << timer.nsecsElapsed() / 1e9;
+        std::printf("  round %d: engine %.2f s, direct %.2f s\n", r + 1, engine.last(), direct.last());
+    }
+    const double ratio = Bench::median(engine) / Bench::median(direct);
+    std::printf("engine (builder, report, PdfExport): median %.2f s (%s), %d pages, %.1f MB\n", Bench::median(engine),
+                qPrintable(Bench::list(engine, 2)), enginePages, QFileInfo(enginePdf).size() / 1048576.0);
+    std::printf("direct (forward query, QPdfWriter) : median %.2f s (%s), %d pages, %.1f MB\n", Bench::median(direct),
+                qPrintable(Bench::list(direct, 2)), directPages, QFileInfo(directPdf).size() / 1048576.0);
+    const bool sameText = pageText(enginePdf, 1) == pageText(directPdf, 1)
+        && pageText(enginePdf, enginePages) == pageText(directPdf, directPages);
+    std::printf("same text on the first and last pages: %s\n", sameText ? "yes" : "NO");
+    std::printf("ratio engine / direct: %.2f (target <= %.1f)%s\n", ratio, TargetRatio,
+                ratio <= TargetRatio ? "" : "  MISSED");
+    return ratio <= TargetRatio && sameText && enginePages == directPages ? 0 : 1;
 }

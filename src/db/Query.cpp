@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Gbk.h"
 #include "core/Session.h"
+#include "core/TextNeedle.h"
 #include "db/DatabaseFile.h"
 
 #include <QFileInfo>
@@ -108,6 +109,7 @@ Query::Query(QObject* parent)
 
 Query::~Query()
 {
+    m_lastWrite = WriteStatement();
     m_writeCache.clear();
     if (!m_connectionName.isEmpty()) {
         {
@@ -126,6 +128,8 @@ void Query::setConnectionString(const QString& connectionString)
         return;
     m_connectionString = connectionString;
     m_writeCache.clear();
+    m_lastWriteKey.clear();
+    m_lastWrite = WriteStatement();
     if (!m_connectionName.isEmpty()) {
         {
             QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
@@ -278,6 +282,11 @@ void Query::loadTableInfo(const QString& table)
 void Query::open()
 {
     close();
+    m_fieldLookup.clear();
+    // Write statements name the fields of the last opening.
+    m_writeCache.clear();
+    m_lastWriteKey.clear();
+    m_lastWrite = WriteStatement();
     QSqlQuery q = prepare(m_engineSql);
     bindParams(q);
     if (!q.exec())
@@ -352,6 +361,8 @@ void Query::open()
             m_fieldColumn << i;
     }
 
+    m_fieldLookup.clear();
+    m_undo.clear();
     emit aboutToReset();
     m_rows = std::move(rows);
     m_state = Browse;
@@ -359,6 +370,15 @@ void Query::open()
     m_eof = m_rows.isEmpty();
     m_modified = false;
     emit resetDone();
+}
+
+std::unique_ptr<QSqlQuery> Query::cursor()
+{
+    auto q = std::make_unique<QSqlQuery>(prepare(m_engineSql));
+    bindParams(*q);
+    if (!q->exec())
+        raise(*q);
+    return q;
 }
 
 int Query::exec()
@@ -378,6 +398,8 @@ void Query::close()
     emit aboutToReset();
     m_state = Inactive;
     m_rows.clear();
+    m_undo.clear();
+    m_fieldLookup.clear();
     m_editRow.clear();
     m_fields.clear();
     m_fieldColumn.clear();
@@ -400,6 +422,8 @@ void Query::beginTransaction()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
         throw DbError(db.lastError().databaseText());
+    m_inTransaction = true;
+    m_undo.clear();
 }
 
 void Query::commit()
@@ -407,13 +431,53 @@ void Query::commit()
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.commit())
         throw DbError(db.lastError().databaseText());
+    m_inTransaction = false;
+    m_undo.clear();
 }
 
 void Query::rollback()
 {
+    restoreRows();
+    m_inTransaction = false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.rollback())
         throw DbError(db.lastError().databaseText());
+}
+
+// Rows the grid shows as stored must be stored: what the transaction wrote leaves memory with it.
+void Query::restoreRows()
+{
+    if (m_undo.isEmpty())
+        return;
+    if (m_state == Edit)
+        cancel();
+    for (auto it = m_undo.crbegin(); it != m_undo.crend(); ++it) {
+        switch (it->kind) {
+        case Undo::Inserted:
+            emit rowAboutToBeRemoved(it->row);
+            m_rows.remove(it->row);
+            if (m_current > it->row || m_current >= m_rows.size())
+                --m_current;
+            emit rowRemoved(it->row);
+            break;
+        case Undo::Updated:
+            m_rows.setPacked(it->row, it->before);
+            emit rowChanged(it->row);
+            break;
+        case Undo::Deleted:
+            emit rowAboutToBeInserted(it->row);
+            m_rows.insertPacked(it->row, it->before);
+            if (m_current >= it->row)
+                ++m_current;
+            else if (m_current < 0)
+                m_current = it->row;
+            emit rowInserted(it->row);
+            break;
+        }
+    }
+    m_undo.clear();
+    m_eof = m_rows.isEmpty();
+    emit currentChanged(m_current);
 }
 
 const FieldDef& Query::field(int index) const
@@ -425,10 +489,16 @@ const FieldDef& Query::field(int index) const
 
 int Query::fieldIndex(const QString& name) const
 {
-    for (int i = 0; i < m_fields.size(); ++i)
+    // Handlers ask for the same field by the same name row after row.
+    const auto known = m_fieldLookup.constFind(name);
+    if (known != m_fieldLookup.constEnd())
+        return known.value();
+    int found = -1;
+    for (int i = 0; i < m_fields.size() && found < 0; ++i)
         if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+            found = i;
+    m_fieldLookup.insert(name, found);
+    return found;
 }
 
 int Query::fieldIndexOrThrow(const QString& name) const
@@ -472,6 +542,33 @@ QString Query::asText(const QVariant& v)
 QString Query::text(int row, int field) const
 {
     return asText(value(row, field));
+}
+
+int Query::findRow(const QVector<int>& fields, const TextNeedle& needle, int from, int to) const
+{
+    QVector<int> columns;
+    for (int f : fields)
+        if (f >= 0 && f < m_fieldColumn.size())
+            columns << m_fieldColumn[f];
+    if (columns.isEmpty() || needle.isEmpty())
+        return -1;
+    const int step = from <= to ? 1 : -1;
+    from = qBound(-1, from, int(m_rows.size()));
+    to = qBound(-1, to, int(m_rows.size()));
+    const bool editing = m_state == Edit || m_state == Insert;
+    for (int row = from; row != to; row += step) {
+        if (row < 0 || row >= m_rows.size())
+            continue;
+        // The row being edited shows its edit, which the stored rows do not hold yet.
+        if (editing && row == m_current) {
+            for (int c : std::as_const(columns))
+                if (needle.in(asText(m_editRow[c])))
+                    return row;
+        } else if (m_rows.contains(row, columns, needle)) {
+            return row;
+        }
+    }
+    return -1;
 }
 
 void Query::setRecNo(int row)
@@ -567,8 +664,8 @@ void Query::append()
         post();
     const int row = int(m_rows.size());
     emit rowAboutToBeInserted(row);
-    m_editRow = QVector<QVariant>(m_columns.size());
-    m_rows.append(m_editRow);
+    m_editRow.fill(QVariant(), m_columns.size());
+    m_rows.appendEmpty(int(m_columns.size()));
     m_state = Insert;
     m_modified = false;
     m_current = row;
@@ -615,6 +712,8 @@ QVariant Query::convert(const FieldDef& f, const QVariant& v) const
     case FieldDef::Text:
         break;
     }
+    if (f.size <= 0 && v.typeId() == QMetaType::QString)
+        return v;
     const QString t = v.toString();
     return f.size > 0 ? QVariant(Gbk::truncate(t, f.size)) : QVariant(t);
 }
@@ -631,6 +730,28 @@ void Query::setFieldValue(int field, const QVariant& value)
     emit rowChanged(m_current);
 }
 
+void Query::setFieldTexts(const QVector<int>& fields, const QStringList& texts)
+{
+    if (m_state == Browse)
+        edit();
+    if (m_state == Inactive)
+        throw AppError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const qsizetype n = qMin(fields.size(), texts.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (fields[i] < 0)
+            continue;
+        const FieldDef& f = field(fields[i]);
+        QVariant& cell = m_editRow[m_fieldColumn[fields[i]]];
+        // Text of any length goes in as it is: no variant made twice.
+        if (f.type == FieldDef::Text && f.size <= 0)
+            cell = texts[i];
+        else
+            cell = convert(f, texts[i]);
+        m_modified = true;
+    }
+    emit rowChanged(m_current);
+}
+
 void Query::setFieldValue(const QString& name, const QVariant& value)
 {
     setFieldValue(fieldIndexOrThrow(name), value);
@@ -644,12 +765,53 @@ void Query::post()
         beforePost(*this);
     if (m_state == Browse) // the handler ended the edit: the row is written as it stands
         m_editRow = m_rows.row(m_current);
+    const bool inserting = m_state == Insert;
+    const QByteArray before = m_inTransaction && !inserting ? m_rows.packed(m_current) : QByteArray();
     writeRow();
     m_rows.setRow(m_current, m_editRow);
+    if (m_inTransaction)
+        m_undo.append({ inserting ? Undo::Inserted : Undo::Updated, m_current, before });
     m_editRow.clear();
     m_state = Browse;
     m_modified = false;
     emit rowChanged(m_current);
+}
+
+// The statement for a kind of write ('I' insert, 'U' update) and the fields it names (a byte a field).
+const Query::WriteStatement& Query::writeStatement(const QByteArray& key)
+{
+    if (key == m_lastWriteKey)
+        return m_lastWrite;
+    auto it = m_writeCache.find(key);
+    if (it == m_writeCache.end()) {
+        WriteStatement w;
+        QStringList names;
+        for (int f = 0; f < m_fieldColumn.size(); ++f)
+            if (key[f + 1]) {
+                w.columns << m_fieldColumn[f];
+                names << m_columns[m_fieldColumn[f]];
+                w.markers << QStringLiteral(":v%1").arg(w.markers.size());
+            }
+        QString sql;
+        if (key[0] == 'I') {
+            if (names.isEmpty())
+                sql = QStringLiteral("insert into %1 default values").arg(m_table);
+            else
+                sql = QStringLiteral("insert into %1(%2) values(%3)")
+                          .arg(m_table, names.join(','), w.markers.join(','));
+        } else {
+            QStringList sets;
+            for (int i = 0; i < names.size(); ++i)
+                sets << names[i] + '=' + w.markers[i];
+            w.markers << QStringLiteral(":key");
+            sql = QStringLiteral("update %1 set %2 where %3=:key").arg(m_table, sets.join(','), m_keyColumn);
+        }
+        w.query = std::make_shared<QSqlQuery>(prepare(sql));
+        it = m_writeCache.insert(QByteArray(key.constData(), key.size()), w);
+    }
+    m_lastWriteKey = QByteArray(key.constData(), key.size());
+    m_lastWrite = it.value();
+    return m_lastWrite;
 }
 
 void Query::writeRow()
@@ -657,42 +819,26 @@ void Query::writeRow()
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
     QVector<QVariant>& values = m_editRow;
-    QStringList cols;
-    QVector<QVariant> binds;
+    const bool insert = m_state == Insert;
+    // An insert leaves out the empty cells, so the table's defaults apply; an update names every field.
+    QByteArray& key = m_writeKey;
+    key.resize(m_fieldColumn.size() + 1);
+    char* k = key.data();
+    k[0] = insert ? 'I' : 'U';
     for (int f = 0; f < m_fieldColumn.size(); ++f) {
         const int c = m_fieldColumn[f];
-        if (c == m_keyIndex)
-            continue;
-        if (m_state == Insert && values[c].isNull())
-            continue;
-        cols << m_columns[c];
-        binds << values[c];
+        k[f + 1] = c != m_keyIndex && !(insert && values[c].isNull());
     }
-    QString sql;
-    if (m_state == Insert) {
-        if (cols.isEmpty())
-            sql = QStringLiteral("insert into %1 default values").arg(m_table);
-        else
-            sql = QStringLiteral("insert into %1(%2) values(%3)")
-                      .arg(m_table, cols.join(','), QStringList(cols.size(), QStringLiteral("?")).join(','));
-    } else {
-        QStringList sets;
-        for (const QString& c : std::as_const(cols))
-            sets << c + QStringLiteral("=?");
-        sql = QStringLiteral("update %1 set %2 where %3=?").arg(m_table, sets.join(','), m_keyColumn);
-        binds << values[m_keyIndex];
-    }
-    auto& cached = m_writeCache[sql];
-    if (!cached) {
-        cached = std::make_shared<QSqlQuery>(prepare(sql));
-    }
-    QSqlQuery& q = *cached;
-    for (int i = 0; i < binds.size(); ++i)
-        q.bindValue(i, binds[i]);
+    const WriteStatement& w = writeStatement(key);
+    QSqlQuery& q = *w.query;
+    for (int i = 0; i < w.columns.size(); ++i)
+        q.bindValue(w.markers[i], values[w.columns[i]]);
+    if (!insert)
+        q.bindValue(w.markers.last(), values[m_keyIndex]);
     if (!q.exec())
         raise(q);
-    const bool vanished = m_state == Edit && q.numRowsAffected() == 0;
-    if (m_state == Insert)
+    const bool vanished = !insert && q.numRowsAffected() == 0;
+    if (insert)
         values[m_keyIndex] = q.lastInsertId();
     q.finish();
     // The stored row went away while it was being edited (its set's rows were deleted): write it anew
@@ -738,15 +884,21 @@ void Query::deleteRecord()
         cancel();
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
-    const QString sql = QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyColumn);
-    auto& cached = m_writeCache[sql];
-    if (!cached)
-        cached = std::make_shared<QSqlQuery>(prepare(sql));
-    cached->bindValue(0, m_rows.value(m_current, m_keyIndex));
-    if (!cached->exec())
-        raise(*cached);
-    cached->finish();
+    const QByteArray deleteKey("D");
+    auto cached = m_writeCache.find(deleteKey);
+    if (cached == m_writeCache.end())
+        cached = m_writeCache.insert(deleteKey,
+                                     { std::make_shared<QSqlQuery>(prepare(
+                                           QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyColumn))),
+                                       {} });
+    QSqlQuery& q = *cached->query;
+    q.bindValue(0, m_rows.value(m_current, m_keyIndex));
+    if (!q.exec())
+        raise(q);
+    q.finish();
     const int row = m_current;
+    if (m_inTransaction)
+        m_undo.append({ Undo::Deleted, row, m_rows.packed(row) });
     emit rowAboutToBeRemoved(row);
     m_rows.remove(row);
     m_current = m_rows.isEmpty() ? -1 : qMin(row, int(m_rows.size()) - 1);

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+class TextNeedle;
+
 // One field of a query's result.
 struct FieldDef
 {
@@ -62,12 +64,17 @@ public:
 
     void open();
     int exec(); // rows changed
+    // Runs the statement with the parameters it holds and hands its rows over one at a time, on this
+    // query's connection, for more rows than are worth holding. The query's own rows stay as they are.
+    std::unique_ptr<QSqlQuery> cursor();
     void close();
     // Writes a row being edited, then runs the statement again with the parameters it holds.
     void requery();
     bool active() const { return m_state != Inactive; }
     State state() const { return m_state; }
 
+    // While a transaction is open, the rows it writes are remembered: a rollback, or a commit the engine
+    // refuses, puts the rows in memory back as the table has them again.
     void beginTransaction();
     void commit();
     void rollback();
@@ -81,6 +88,9 @@ public:
     bool isKeyField(int field) const;
     QVariant value(int row, int field) const;
     QString text(int row, int field) const;
+    // The first row from `from` towards `to` (not included; downwards when to < from) whose text in one of
+    // `fields` holds the needle; -1 when none does. Reads the rows where they are stored.
+    int findRow(const QVector<int>& fields, const TextNeedle& needle, int from, int to) const;
 
     // Cursor over the rows.
     int recNo() const { return m_current; } // -1 when empty
@@ -100,6 +110,9 @@ public:
     void edit(); // the current row enters Edit state
     void setFieldValue(int field, const QVariant& value);
     void setFieldValue(const QString& name, const QVariant& value);
+    // Field fields[i] of the current record takes texts[i], as setFieldValue would set it, where fields[i]
+    // is not -1; one change signal for them all.
+    void setFieldTexts(const QVector<int>& fields, const QStringList& texts);
     void post(); // before-post handler, then the row is written at once
     void cancel(); // drops an unwritten new row or restores an edited one
     void deleteRecord(); // deletes the current row from the table and the result
@@ -129,6 +142,29 @@ private:
     QVariant cell(int row, int column) const;
     void writeRow(); // the row being edited
     void setState(State s) { m_state = s; }
+    // One prepared statement per column set and kind of write, reused row after row.
+    struct WriteStatement
+    {
+        std::shared_ptr<QSqlQuery> query;
+        QVector<int> columns; // result columns bound in order; an update binds the key after them
+        // Bound by name: a positional bind has QtSql format a name for every value.
+        QStringList markers;
+    };
+    // What a rollback undoes to the rows in memory, newest last.
+    struct Undo
+    {
+        enum Kind
+        {
+            Inserted,
+            Updated,
+            Deleted
+        };
+        Kind kind;
+        int row;
+        QByteArray before; // the packed row as it was
+    };
+    const WriteStatement& writeStatement(const QByteArray& key);
+    void restoreRows();
 
     QString m_connectionString;
     QString m_connectionName;
@@ -151,7 +187,13 @@ private:
     int m_current = -1;
     bool m_eof = true;
     bool m_modified = false;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_writeCache;
+    QHash<QByteArray, WriteStatement> m_writeCache; // by kind and column set
+    QByteArray m_writeKey; // reused row after row
+    QByteArray m_lastWriteKey;
+    WriteStatement m_lastWrite;
+    mutable QHash<QString, int> m_fieldLookup; // field by the name as asked for
+    bool m_inTransaction = false;
+    QVector<Undo> m_undo;
 };
 
 // Rolls back unless committed: no half-written set survives a failed statement.

@@ -23,6 +23,8 @@ void QueryDataSet::setQuery(Query* query)
 
 int QueryDataSet::fieldIndex(const QString& fieldName) const
 {
+    if (!m_query)
+        return -1;
     const QString key = fieldName.toLower();
     const QMutexLocker lock(&m_fieldIndexLock);
     auto it = m_fieldIndex.constFind(key);
@@ -53,4 +55,18 @@ QString QueryDataSet::text(int record, const QString& fieldName) const
         return {};
     const int field = fieldIndex(fieldName);
     return field >= 0 ? m_query->text(record, field) : QString();
+}
+
+QString QueryDataSet::fieldText(int record, int field) const
+{
+    if (!m_query || !m_query->active() || record < 0 || record >= m_query->recordCount() || field < 0)
+        return {};
+    return m_query->text(record, field);
+}
+
+int QueryDataSet::findRecord(const QVector<int>& fields, const TextNeedle& needle, int from, int to) const
+{
+    if (!m_query || !m_query->active())
+        return -1;
+    return m_query->findRow(fields, needle, from, to);
 }

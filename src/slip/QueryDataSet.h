@@ -22,10 +22,12 @@ public:
     int recordCount() const override;
     bool hasField(const QString& fieldName) const override;
     QString text(int record, const QString& fieldName) const override;
+    int fieldIndex(const QString& fieldName) const override;
+    QString fieldText(int record, int field) const override;
+    // Reads the query's stored rows in place.
+    int findRecord(const QVector<int>& fields, const TextNeedle& needle, int from, int to) const override;
 
 private:
-    int fieldIndex(const QString& fieldName) const;
-
     QPointer<Query> m_query;
     // Field positions by lower-case name, valid until the query opens or closes again: a search over
     // every page asks for the same few fields a million times.

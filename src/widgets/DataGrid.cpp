@@ -2,6 +2,7 @@
 
 #include "core/ClipboardTable.h"
 #include "core/Errors.h"
+#include "core/FreedMemory.h"
 #include "core/Gbk.h"
 #include "db/Query.h"
 #include "widgets/DataGridModel.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -557,7 +559,9 @@ void DataGrid::clearSelectedCells()
     Guard::run([&] {
         if (untouched >= 0)
             q->cancel();
-        writeRows(int(plan.size()), [&](int i) { return plan[i]; });
+        int i = 0;
+        writeRows([&](RowWrite& w) { return i < plan.size() ? (w = plan[i++], true) : false; },
+                  [&] { return int(i * 1000LL / plan.size()); });
     });
 }
 
@@ -585,26 +589,79 @@ void DataGrid::pasteMimeData(const QMimeData* data)
         emit inputRefused();
     if (!data || !canEdit() || m_model->columnCount() == 0)
         return;
-    Guard::run([&] { paste(readClipboardTable(*data)); });
+    Guard::run([&] { paste(*data); });
 }
 
-void DataGrid::paste(const QVector<QStringList>& table)
+void DataGrid::setWriteChunk(int rows, int milliseconds)
 {
-    if (table.isEmpty())
+    m_chunkRows = qMax(1, rows);
+    m_chunkMilliseconds = qMax(0, milliseconds);
+}
+
+void DataGrid::paste(const QMimeData& data)
+{
+    // Two lines read ahead tell a single cell from a block; the rest is read as the rows are written.
+    ClipboardTableReader reader(data);
+    QStringList first, second;
+    const int ahead = !reader.next(first) ? 0 : !reader.next(second) ? 1 : 2;
+    if (ahead == 0)
         return;
+    const bool oneCell = ahead == 1 && first.size() == 1;
     const QModelIndex current = currentIndex();
     if (auto* editor = qobject_cast<QLineEdit*>(indexWidget(current))) {
-        if (table.size() == 1 && table[0].size() == 1)
-            return pasteIntoEditor(editor, current.column(), table[0][0]);
+        if (oneCell)
+            return pasteIntoEditor(editor, current.column(), first[0]);
         // A block leaves the cell as moving away would, then lands in the grid from that cell.
         m_model->setValue(current.row(), current.column(), editor->text());
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
-    int count = 0;
+    const PastePlan plan = pastePlan();
+    const bool fillSelection = oneCell && !plan.selected.isEmpty();
     int leftOut = 0;
-    const RowWrites rowAt = pasteWrites(table, count, leftOut);
-    checkWidths(count, rowAt);
-    writeRows(count, rowAt);
+    // The writes of a paste from a source of lines: one value fills the whole selection.
+    const auto writesFrom = [&](const std::function<bool(QStringList&)>& nextLine, int& index) -> NextRow {
+        if (fillSelection)
+            return [&plan, &index, value = first[0]](RowWrite& w) {
+                if (index >= plan.selected.size())
+                    return false;
+                const auto& [row, columns] = plan.selected[index++];
+                w.row = row;
+                w.columns = columns;
+                w.texts = QStringList(columns.size(), value);
+                return true;
+            };
+        return [&plan, &index, &leftOut, nextLine, line = QStringList()](RowWrite& w) mutable {
+            return nextLine(line) && planWrite(plan, index++, line, w, leftOut);
+        };
+    };
+
+    // A limited field refuses a value too wide for it before anything is written: a pass of its own.
+    if (hasLimitedColumns()) {
+        ClipboardTableReader again(data);
+        int index = 0;
+        const NextRow check = writesFrom([&again](QStringList& line) { return again.next(line); }, index);
+        RowWrite w;
+        while (check(w))
+            for (int i = 0; i < w.columns.size() && i < w.texts.size(); ++i)
+                checkWidth(w.columns[i], w.texts[i], w.texts[i]);
+        leftOut = 0;
+    }
+
+    int taken = 0;
+    int index = 0;
+    const auto nextLine = [&](QStringList& line) {
+        ++taken;
+        if (taken <= ahead) {
+            line = taken == 1 ? first : second;
+            return true;
+        }
+        return ahead == 2 && reader.next(line);
+    };
+    const int written = writeRows(writesFrom(nextLine, index), [&] {
+        return fillSelection ? int(index * 1000LL / plan.selected.size()) : reader.permille();
+    });
+    if (written > m_chunkRows)
+        returnFreedMemory();
     if (leftOut > 0)
         MessageBox::information(this, cellsLeftOutNotice().arg(leftOut));
 }
@@ -635,66 +692,52 @@ void DataGrid::checkWidth(int column, const QString& pasted, const QString& valu
     throw AppError(tooLongMessage().arg(shown, c.title.isEmpty() ? c.fieldName : c.title).arg(limit));
 }
 
-void DataGrid::checkWidths(int count, const RowWrites& rowAt) const
+bool DataGrid::hasLimitedColumns() const
 {
-    bool limited = false;
-    for (int c = 0; c < m_model->columnCount() && !limited; ++c)
-        limited = m_model->fieldSize(c) > 0;
-    if (!limited)
-        return;
-    for (int i = 0; i < count; ++i)
-        for (const auto& [column, value] : rowAt(i).cells)
-            checkWidth(column, value.toString(), value.toString());
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (m_model->fieldSize(c) > 0)
+            return true;
+    return false;
 }
 
-DataGrid::RowWrites DataGrid::pasteWrites(const QVector<QStringList>& table, int& count, int& leftOut) const
+DataGrid::PastePlan DataGrid::pastePlan() const
 {
-    leftOut = 0;
+    PastePlan plan;
     const QVector<QPair<int, QVector<int>>> selected = selectedCellsByRow();
     int selectedCount = 0;
     for (const auto& row : selected)
         selectedCount += int(row.second.size());
-
+    // A block or rows: the clipboard fills the selection from its first cell.
     if (selectedCount > 1) {
-        // A block or rows: the clipboard fills the selection from its first cell; one value fills it all.
-        const bool single = table.size() == 1 && table[0].size() == 1;
-        count = single ? int(selected.size()) : int(qMin(selected.size(), table.size()));
-        return [&table, selected, single](int i) {
-            const auto& [row, columns] = selected[i];
-            RowWrite w{ row, {} };
-            for (int j = 0; j < columns.size(); ++j) {
-                if (single)
-                    w.cells.append({ columns[j], table[0][0] });
-                else if (j < table[i].size())
-                    w.cells.append({ columns[j], table[i][j] });
-            }
-            return w;
-        };
+        plan.selected = selected;
+        return plan;
     }
-
-    // From the current cell rightwards and downwards, over the rows met and on into new ones; cells
-    // beyond the last column are left out, and counted unless empty.
     const QModelIndex current = currentIndex();
-    const int startRow = current.isValid() ? current.row() : m_model->rowCount();
-    QVector<int> columns; // the columns met rightwards, in their on-screen order
+    plan.startRow = current.isValid() ? current.row() : m_model->rowCount();
     for (int v = current.isValid() ? m_titles->visualIndex(current.column()) : 0; v < m_titles->count(); ++v)
-        columns << m_titles->logicalIndex(v);
-    for (const QStringList& line : table) {
-        int filled = int(line.size());
-        while (filled > columns.size() && line[filled - 1].isEmpty())
-            --filled;
-        leftOut = qMax(leftOut, filled - int(columns.size()));
+        plan.columns << m_titles->logicalIndex(v);
+    return plan;
+}
+
+bool DataGrid::planWrite(const PastePlan& plan, int index, const QStringList& line, RowWrite& w, int& leftOut)
+{
+    w.cells.clear();
+    w.texts = line;
+    if (!plan.selected.isEmpty()) {
+        if (index >= plan.selected.size())
+            return false;
+        w.row = plan.selected[index].first;
+        w.columns = plan.selected[index].second;
+        return true;
     }
-    count = int(table.size());
-    return [&table, columns, startRow](int i) {
-        RowWrite w{ startRow + i, {} };
-        const QStringList& line = table[i];
-        const int n = int(qMin(line.size(), columns.size()));
-        w.cells.reserve(n);
-        for (int j = 0; j < n; ++j)
-            w.cells.append({ columns[j], line[j] });
-        return w;
-    };
+    // Cells beyond the last column are left out, and counted unless empty.
+    int filled = int(line.size());
+    while (filled > plan.columns.size() && line[filled - 1].isEmpty())
+        --filled;
+    leftOut = qMax(leftOut, filled - int(plan.columns.size()));
+    w.row = plan.startRow + index;
+    w.columns = plan.columns;
+    return true;
 }
 
 // Many rows changed in one go: the view hears of them once, at the end, also when the work fails.
@@ -710,42 +753,81 @@ void DataGrid::batched(const std::function<void()>& work)
     work();
 }
 
-// Writes row after row, each through the before-post handler. The first failure stops the run with
-// that row current and still being edited.
-namespace {
-constexpr int LongWrite = 2000; // rows
-}
-
-void DataGrid::writeRows(int count, const RowWrites& rowAt)
+// Writes row after row, each through the before-post handler, in transactions of bounded size: a commit
+// a row costs more than the rows themselves. A crash loses at most the chunk not yet committed, whose
+// rows the clerk has not been told are stored. The first failure stops the run with that row current
+// and still being edited; the rows before it stay, as each row's own write would have left them.
+int DataGrid::writeRows(const NextRow& next, const Done& done)
 {
     Query* q = query();
-    // A long paste shows how far it got and can be stopped; the rows written so far stay.
     std::unique_ptr<QProgressDialog> progress;
-    if (count >= LongWrite) {
-        progress = std::make_unique<QProgressDialog>(QStringLiteral("正在写入数据……"), QStringLiteral("取消"), 0, count,
-                                                     this);
-        progress->setWindowModality(Qt::WindowModal);
-        progress->setMinimumDuration(500);
-    }
+    int written = 0;
+    RowWrite w;
     batched([&] {
-        for (int i = 0; i < count; ++i) {
-            if (progress && i % 100 == 0) {
-                progress->setValue(i);
-                if (progress->wasCanceled())
-                    break;
+        bool more = next(w);
+        while (more) {
+            Transaction chunk(*q);
+            QElapsedTimer clock;
+            clock.start();
+            int inChunk = 0;
+            try {
+                do {
+                    writeRow(w);
+                    ++inChunk;
+                    ++written;
+                    more = next(w);
+                } while (more && inChunk < m_chunkRows
+                         && (m_chunkMilliseconds == 0 || clock.elapsed() < m_chunkMilliseconds));
+            } catch (...) {
+                chunk.commit();
+                throw;
             }
-            const RowWrite w = rowAt(i);
-            if (w.row < q->recordCount()) {
-                if (q->recNo() != w.row)
-                    q->setRecNo(w.row);
-            } else {
-                q->append();
+            chunk.commit();
+            // Only between chunks does the clerk get a word in: no transaction is open while the box
+            // handles events, so nothing the clerk does waits on it.
+            if (!more)
+                break;
+            if (!progress) {
+                progress = std::make_unique<QProgressDialog>(QStringLiteral("正在写入数据……"), QStringLiteral("取消"),
+                                                             0, 1000, this);
+                progress->setObjectName(QStringLiteral("writeProgress"));
+                progress->setWindowModality(Qt::WindowModal);
+                progress->setMinimumDuration(500);
+                progress->setAutoReset(false);
+                progress->setAutoClose(false);
             }
-            for (const auto& [column, value] : w.cells)
-                m_model->setValue(q->recNo(), column, value);
-            q->post();
+            progress->setValue(qBound(0, done(), 999));
+            if (progress->wasCanceled())
+                break;
         }
     });
+    return written;
+}
+
+void DataGrid::writeRow(const RowWrite& w)
+{
+    Query* q = query();
+    const int texts = int(qMin(w.columns.size(), w.texts.size()));
+    if (w.row < q->recordCount()) {
+        if (q->recNo() != w.row)
+            q->setRecNo(w.row);
+        for (const auto& [column, value] : w.cells)
+            m_model->setValue(w.row, column, value);
+        for (int i = 0; i < texts; ++i)
+            m_model->setValue(w.row, w.columns[i], w.texts[i]);
+    } else {
+        q->append();
+        for (const auto& [column, value] : w.cells)
+            m_model->setValue(q->recNo(), column, value);
+        // A new row starts empty, so only cells with text are set: empty ones stay empty as typed ones do.
+        m_newFields.resize(texts);
+        for (int i = 0; i < texts; ++i) {
+            const int field = m_model->fieldOf(w.columns[i]);
+            m_newFields[i] = field >= 0 && !q->isKeyField(field) && !w.texts[i].isEmpty() ? field : -1;
+        }
+        q->setFieldTexts(m_newFields, w.texts);
+    }
+    q->post();
 }
 
 void DataGrid::deleteSelectedRows()
@@ -788,6 +870,15 @@ int DataGrid::appendRows(int count, const std::function<RowCells(int)>& cellsAt)
         return 0;
     postPendingRow();
     const int before = query()->recordCount();
-    writeRows(count, [&](int i) { return RowWrite{ before + i, cellsAt(i) }; });
+    int i = 0;
+    writeRows(
+        [&](RowWrite& w) {
+            if (i >= count)
+                return false;
+            w = RowWrite{ before + i, cellsAt(i), {}, {} };
+            ++i;
+            return true;
+        },
+        [&] { return count > 0 ? int(qint64(i) * 1000 / count) : 1000; });
     return query()->recordCount() - before;
 }

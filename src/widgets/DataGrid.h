@@ -112,6 +112,11 @@ public:
     using RowCells = QVector<QPair<int, QVariant>>;
     int appendRows(int count, const std::function<RowCells(int)>& cellsAt);
 
+    // Many rows (a paste, clearing a block) are written in transactions of at most `rows` rows and
+    // about `milliseconds` each (0: no time limit). Between them the progress box updates and its Cancel
+    // is heard; the rows of every finished chunk stay stored, whatever happens next.
+    void setWriteChunk(int rows, int milliseconds);
+
 signals:
     // Typing or pasting while the query is closed: the grid takes no input then.
     void inputRefused();
@@ -142,6 +147,9 @@ private:
     {
         int row; // at or past the last row: a new row
         QVector<QPair<int, QVariant>> cells; // column, value
+        // A pasted line as it came: column i takes text i (the line may run past the columns).
+        QVector<int> columns;
+        QStringList texts;
     };
 
     bool leaveRowFor(int row);
@@ -155,16 +163,32 @@ private:
     void appendRow();
     void discardUntouchedRow();
     void batched(const std::function<void()>& work);
-    // Row i of a multi-row change, built as it is written: a paste holds no second copy of its cells.
-    using RowWrites = std::function<RowWrite(int)>;
-    void writeRows(int count, const RowWrites& rowAt);
+    // The rows of a multi-row change one at a time, each built as it is written: fills the next and
+    // answers false when there is none. A paste holds no table of its cells.
+    using NextRow = std::function<bool(RowWrite&)>;
+    // Thousandths of the change done, for the progress box.
+    using Done = std::function<int()>;
+    // Returns the rows written.
+    int writeRows(const NextRow& next, const Done& done);
+    void writeRow(const RowWrite& w);
     // Throws; a value too wide for its field stops the paste before anything is written.
-    void paste(const QVector<QStringList>& table);
+    void paste(const QMimeData& data);
     void pasteIntoEditor(QLineEdit* editor, int column, const QString& value);
     void checkWidth(int column, const QString& pasted, const QString& value) const;
-    void checkWidths(int count, const RowWrites& rowAt) const;
-    // leftOut: the most non-empty cells of any row that fell beyond the last column.
-    RowWrites pasteWrites(const QVector<QStringList>& table, int& count, int& leftOut) const;
+    bool hasLimitedColumns() const;
+
+    // Where the lines of a paste go: into the selected cells row by row, or from the current cell
+    // rightwards and downwards, over the rows met and on into new ones.
+    struct PastePlan
+    {
+        QVector<QPair<int, QVector<int>>> selected; // a block or rows; empty: from the current cell
+        int startRow = 0;
+        QVector<int> columns; // the columns met rightwards, in their on-screen order
+    };
+    PastePlan pastePlan() const;
+    // The write of line `index`; false when the plan has no room for it. leftOut: the most non-empty
+    // cells of any line that fell beyond the last column.
+    static bool planWrite(const PastePlan& plan, int index, const QStringList& line, RowWrite& w, int& leftOut);
     QVector<QPair<int, QVector<int>>> selectedCellsByRow() const;
     QString selectionText() const;
 
@@ -181,6 +205,9 @@ private:
     bool m_leaving = false;
     int m_lastColumn = 0;
     bool m_applyingWidths = false;
+    QVector<int> m_newFields; // the field of each pasted text of a new row, reused row after row
+    int m_chunkRows = 500;
+    int m_chunkMilliseconds = 100;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(DataGrid::EditActions)

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,7 +204,10 @@ void ReportPreviewWindow::buildToolBar(const ReportPreviewOptions& options)
         m_findEdit = new QLineEdit(bar);
         m_findEdit->setObjectName(QStringLiteral("findEdit"));
         m_findEdit->setPlaceholderText(QStringLiteral("查找"));
-        m_findEdit->setMaximumWidth(160);
+        // Room for a name or an amount however many pages there are: the bar moves what does not fit
+        // into its overflow menu rather than squeeze the box.
+        m_findEdit->setMinimumWidth(m_findEdit->fontMetrics().horizontalAdvance(QStringLiteral("0")) * 14);
+        m_findEdit->setMaximumWidth(qMax(160, m_findEdit->minimumWidth()));
         connect(m_findEdit, &QLineEdit::returnPressed, this, Guard::wrap([this] { findNext(); }));
         bar->addWidget(m_findEdit);
         bar->addAction(addAction(
@@ -339,15 +343,30 @@ void ReportPreviewWindow::fitPage()
 
 bool ReportPreviewWindow::find(const QString& text)
 {
+    m_findCancelled = false;
     if (text.isEmpty() || pageCount() == 0)
         return false;
     const bool again = text.compare(m_lastFind, Qt::CaseInsensitive) == 0;
     m_lastFind = text;
     const ReportSearch search(*m_report);
+    // A long search shows how far it got and can be stopped; a short one shows nothing.
+    std::unique_ptr<PageProgress> progress;
+    QElapsedTimer clock;
+    clock.start();
+    const auto report = [&](int done, int total) {
+        if (!progress && clock.elapsed() < 200)
+            return true;
+        if (!progress)
+            progress = std::make_unique<PageProgress>(this, QStringLiteral("正在查找…"), total);
+        return progress->callback()(done, total);
+    };
     const int from = m_view->currentPage() + (again ? 1 : 0);
-    int page = search.find(text, from);
-    if (page < 0 && from > 0)
-        page = search.find(text, 0);
+    int page = search.find(text, from, true, Qt::CaseInsensitive, report);
+    if (page == -1 && from > 0)
+        page = search.find(text, 0, true, Qt::CaseInsensitive, report);
+    m_findCancelled = page == ReportSearch::Cancelled;
+    if (m_findCancelled)
+        return false;
     m_view->setHighlight(page < 0 ? QString() : text);
     if (page < 0)
         return false;
@@ -363,7 +382,7 @@ void ReportPreviewWindow::findNext()
         m_findEdit->setFocus();
         return;
     }
-    if (!find(m_findEdit->text()))
+    if (!find(m_findEdit->text()) && !m_findCancelled)
         MessageBox::information(this, QStringLiteral("找不到“%1”。").arg(m_findEdit->text()));
 }
 

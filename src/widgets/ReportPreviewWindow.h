@@ -40,8 +40,10 @@ public:
     void setZoom(double zoom);
 
     // The next page holding the text after the current one, from the start again after the last; the
-    // current page itself when the text is new. False when no page holds it.
+    // current page itself when the text is new. False when no page holds it, or when the clerk cancelled
+    // a long search in its progress box (findCancelled()).
     bool find(const QString& text);
+    bool findCancelled() const { return m_findCancelled; }
 
     // With a progress box whose Cancel stops the run; false when cancelled.
     bool exportToPdf(const QString& path, int from = 1, int to = 0);
@@ -86,6 +88,7 @@ private:
     QComboBox* m_zoomBox = nullptr;
     QLineEdit* m_findEdit = nullptr;
     QString m_lastFind;
+    bool m_findCancelled = false;
     QString m_documentName;
     std::unique_ptr<QPrinter> m_printer;
     QLabel* m_warning = nullptr;

@@ -49,11 +49,20 @@ private slots:
                                  << Table{ { QStringLiteral("张三"), QStringLiteral("销售部") },
                                            { QStringLiteral("李四"), QStringLiteral("财务部") } };
     }
+    // Read a few characters at a time too: quoted cells, CRLF and doubled quotes cut at every place.
     void parse()
     {
         QFETCH(QString, text);
         QFETCH(Table, rows);
         QCOMPARE(parseClipboardTable(text), rows);
+        for (const qsizetype slice : { 1, 2, 3, 5 }) {
+            ClipboardTableReader reader(text, slice);
+            Table read;
+            QStringList row;
+            while (reader.next(row))
+                read << row;
+            QCOMPARE(read, rows);
+        }
     }
 
     // What a paste reads: LibreOffice's own format when offered, the plain text otherwise. The bytes are
@@ -99,6 +108,15 @@ private slots:
         if (!libreOffice.isEmpty())
             data.setData(LibreOfficeTableMimeType, libreOffice);
         QCOMPARE(readClipboardTable(data), rows);
+        // Slices of one character cut through surrogate pairs, CRLF and quoted cells.
+        for (const qsizetype slice : { 1, 3 }) {
+            ClipboardTableReader reader(data, slice);
+            Table read;
+            QStringList row;
+            while (reader.next(row))
+                read << row;
+            QCOMPARE(read, rows);
+        }
     }
 
     void formatRoundTrips_data()

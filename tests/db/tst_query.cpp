@@ -366,6 +366,46 @@ private slots:
         }
         QCOMPARE(db.count("SalaryZhangTao"), 1);
     }
+
+    // Rows written, changed and deleted inside a transaction that rolls back come back in memory as the
+    // table has them again: the grid never shows a row that is not stored.
+    void rollbackPutsTheRowsInMemoryBack()
+    {
+        TempDatabase db;
+        db.exec("insert into paystrip_main(item1, ZhangTaoID) values('a', 1), ('b', 1), ('c', 1)");
+        auto q = queryOn(db, Sql::SelectSalaryRows);
+        q->setParam("ZhangTaoID", "1");
+        q->open();
+        const int item1 = q->fieldIndex("item1");
+        const auto names = [&] {
+            QStringList out;
+            for (int r = 0; r < q->recordCount(); ++r)
+                out << q->text(r, item1);
+            return out;
+        };
+        {
+            Transaction t(*q);
+            q->setRecNo(0);
+            q->setFieldValue(item1, "A");
+            q->post();
+            q->setRecNo(1);
+            q->deleteRecord();
+            q->append();
+            q->setFieldValue(item1, "d");
+            q->setFieldValue("ZhangTaoID", "1");
+            q->post();
+            // Left being typed, never written: it stays.
+            q->append();
+            q->setFieldValue(item1, "e");
+            QCOMPARE(names(), QStringList({ "A", "c", "d", "e" }));
+        }
+        QCOMPARE(names(), QStringList({ "a", "b", "c", "e" }));
+        QCOMPARE(q->state(), Query::Insert);
+        QCOMPARE(q->recNo(), 3);
+        QCOMPARE(db.count("paystrip_main"), 3);
+        q->cancel();
+        QCOMPARE(db.scalar("select group_concat(item1) from paystrip_main").toString(), QStringLiteral("a,b,c"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQuery)

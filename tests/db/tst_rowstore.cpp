@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "core/TextNeedle.h"
 #include "db/Query.h"
 #include "db/RowStore.h"
 #include "db/Statements.h"
@@ -83,6 +84,45 @@ private slots:
     }
 
     void emptyRow() { QCOMPARE(RowStore::cellCount(RowStore::pack({})), 0); }
+
+    // A search over stored rows answers as QString::contains on each cell's text, without decoding what
+    // it need not: case folds beyond ASCII, numbers stored as numbers, and no match across two cells.
+    void searchAnswersAsTheCellTexts_data()
+    {
+        QTest::addColumn<QVariant>("cell");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("caseSensitive");
+        QTest::newRow("chinese name") << QVariant(QStringLiteral("职工100000")) << QStringLiteral("职工100000")
+                                      << false;
+        QTest::newRow("part of a name") << QVariant(QStringLiteral("职工100000")) << QStringLiteral("工1000") << false;
+        QTest::newRow("another name") << QVariant(QStringLiteral("职工10000")) << QStringLiteral("职工100000") << false;
+        QTest::newRow("ascii, any case") << QVariant(QStringLiteral("Wang Fang")) << QStringLiteral("wANG") << false;
+        QTest::newRow("ascii, case heeded") << QVariant(QStringLiteral("Wang Fang")) << QStringLiteral("wang") << true;
+        QTest::newRow("latin, any case") << QVariant(QStringLiteral("ÉCOLE")) << QStringLiteral("école") << false;
+        QTest::newRow("kelvin sign folds to k") << QVariant(QStringLiteral("\u212A")) << QStringLiteral("k") << false;
+        QTest::newRow("k in a kelvin sign") << QVariant(QStringLiteral("k")) << QStringLiteral("\u212A") << false;
+        QTest::newRow("capital sharp s") << QVariant(QStringLiteral("STRA\u1E9EE")) << QStringLiteral("straße")
+                                         << false;
+        QTest::newRow("amount") << QVariant(QStringLiteral("1234.50")) << QStringLiteral("34.5") << false;
+        QTest::newRow("integer") << QVariant(qlonglong(-1234)) << QStringLiteral("-12") << false;
+        QTest::newRow("double") << QVariant(2.5) << QStringLiteral("2.5") << false;
+        QTest::newRow("null") << QVariant(QMetaType::fromType<QString>()) << QStringLiteral("a") << false;
+    }
+    void searchAnswersAsTheCellTexts()
+    {
+        QFETCH(QVariant, cell);
+        QFETCH(QString, needle);
+        QFETCH(bool, caseSensitive);
+        const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const bool expected = Query::asText(cell).contains(needle, cs);
+        RowStore store;
+        // Neighbours that together hold the needle must not make a match.
+        const int half = int(needle.size() / 2);
+        store.append({ needle.left(half), cell, needle.mid(half), QVariant(qlonglong(7)) });
+        QCOMPARE(store.contains(0, { 1 }, TextNeedle(needle, cs)), expected);
+        if (needle.size() > 1)
+            QCOMPARE(store.contains(0, { 0, 2, 3 }, TextNeedle(needle, cs)), false);
+    }
 
     void rowsAreReplacedAndRemoved()
     {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -571,18 +572,24 @@ private slots:
         QVERIFY(answers.shown().isEmpty());
     }
 
+    // Rows go in by the chunk; a row that fails keeps every row before it, those of its own chunk too.
     void failedRowIsReportedOnceAndStays_data()
     {
         QTest::addColumn<bool>("engine"); // refused by the engine, else by the before-post handler
         QTest::addColumn<int>("badLine"); // -1: every row fails
-        QTest::newRow("handler, every row") << false << -1;
-        QTest::newRow("handler, line 250") << false << 250;
-        QTest::newRow("engine, line 250") << true << 250;
+        QTest::addColumn<int>("chunk"); // rows a transaction
+        QTest::newRow("handler, every row") << false << -1 << 500;
+        QTest::newRow("handler, line 250") << false << 250 << 500;
+        QTest::newRow("engine, line 250") << true << 250 << 500;
+        QTest::newRow("engine, row 7 of the third chunk") << true << 26 << 10;
+        QTest::newRow("handler, row 7 of the third chunk") << false << 26 << 10;
     }
     void failedRowIsReportedOnceAndStays()
     {
         QFETCH(bool, engine);
         QFETCH(int, badLine);
+        QFETCH(int, chunk);
+        m_grid->setWriteChunk(chunk, 0);
         MessageBox::ScopedAnswerer answers;
         const QString failure = engine ? QStringLiteral("refused") : QStringLiteral("bad row");
         if (engine)
@@ -623,6 +630,73 @@ private slots:
         key(Qt::Key_Escape);
         QCOMPARE(m_grid->model()->rowCount(), good);
         QCOMPARE(m_db->count("paystrip_main"), good);
+    }
+
+    // Cancel is heard between chunks: the rows stored are whole chunks, and the grid shows just those.
+    void cancelledPasteKeepsWholeChunks()
+    {
+        MessageBox::ScopedAnswerer answers;
+        openSalary();
+        m_grid->setWriteChunk(5, 0);
+        m_query->beforePost = [this](Query& q) {
+            if (q.fieldText("item1") == "r12")
+                m_grid->findChild<QProgressDialog*>("writeProgress")->cancel();
+            q.setFieldValue("ZhangTaoID", QStringLiteral("7"));
+        };
+        showForm();
+        QString text;
+        Table expected;
+        for (int i = 1; i <= 40; ++i) {
+            text += QStringLiteral("r%1\t%2\r\n").arg(i).arg(i * 100);
+            if (i <= 15)
+                expected << QStringList{ QStringLiteral("r%1").arg(i), QString::number(i * 100), "" };
+        }
+        paste(text);
+        QVERIFY(answers.shown().isEmpty());
+        QCOMPARE(storedSalaryRows(), expected);
+        QCOMPARE(gridRows(), expected);
+        QCOMPARE(m_query->state(), Query::Browse);
+
+        // No transaction is left open: the next row is stored at once.
+        setCurrent(14, 0);
+        key(Qt::Key_Down);
+        type("next");
+        m_grid->postPendingRow();
+        QCOMPARE(m_db->count("paystrip_main"), 16);
+    }
+
+    // A chunk the engine refuses as a whole at its commit leaves the grid showing what is stored.
+    void refusedCommitTakesItsChunkOutOfTheGrid()
+    {
+        MessageBox::ScopedAnswerer answers;
+        // A deferred key is checked only at the commit: the row naming a missing account set fails it.
+        m_db->exec("create table Owner (id INTEGER PRIMARY KEY)");
+        m_db->exec("alter table paystrip_main add column Owner INTEGER references Owner(id) "
+                   "deferrable initially deferred");
+        m_db->exec("create trigger orphan after insert on paystrip_main when new.item1 = 'orphan' "
+                   "begin update paystrip_main set Owner = 99 where ID = new.ID; end");
+        m_query->setConnectionString(m_db->connectionString());
+        m_query->setSQL("PRAGMA foreign_keys=ON");
+        m_query->exec();
+        storeSalaryRows({ { "a", "1", "" }, { "b", "2", "" } });
+        openSalary();
+        m_grid->setWriteChunk(4, 0);
+        showForm();
+        setCurrent(1, 0);
+        // Rows 1 and 2 are overwritten, 3 to 10 appended; the second chunk (rows 5 to 8) holds the orphan.
+        QString text;
+        for (int i = 1; i <= 10; ++i)
+            text += QStringLiteral("%1\t%2\r\n")
+                        .arg(i == 6 ? QStringLiteral("orphan") : QStringLiteral("n%1").arg(i))
+                        .arg(i);
+        paste(text);
+        QCOMPARE(answers.texts().size(), 1);
+        QVERIFY2(answers.texts()[0].contains("FOREIGN KEY"), qPrintable(answers.texts()[0]));
+        const Table stored{
+            { "a", "1", "" }, { "n1", "1", "" }, { "n2", "2", "" }, { "n3", "3", "" }, { "n4", "4", "" }
+        };
+        QCOMPARE(storedSalaryRows(), stored);
+        QCOMPARE(gridRows(), stored);
     }
 
     void typedRowRefusedStaysBeingEdited()

@@ -17,6 +17,26 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+// Records made up from their number: as many pages as wanted, nothing held.
+class CountedDataSet : public ReportDataSet
+{
+public:
+    explicit CountedDataSet(int records)
+        : m_records(records)
+    {
+    }
+    void open() override { }
+    int recordCount() const override { return m_records; }
+    bool hasField(const QString& name) const override
+    {
+        return name.startsWith(QLatin1String("item"), Qt::CaseInsensitive);
+    }
+    QString text(int record, const QString&) const override { return QStringLiteral("张工%1").arg(record + 1); }
+
+private:
+    int m_records;
+};
+
 class TestReportPreview : public QObject
 {
     Q_OBJECT
@@ -105,6 +125,25 @@ private slots:
         const QRect page = view->pageRect(0);
         QVERIFY(page.width() <= view->viewport()->width() - 2 * ReportPreviewView::Gap + 1);
         QVERIFY(page.height() <= view->viewport()->height() - 2 * ReportPreviewView::Gap + 1);
+    }
+
+    // However many pages, the find box keeps room for a name or an amount.
+    void findBoxKeepsItsRoomAtAnyPageCount()
+    {
+        QList<int> widths;
+        for (const int records : { 10, 100000 }) {
+            CountedDataSet data(records);
+            m_report->clear();
+            buildSlip(*m_report, &data);
+            ReportPreviewWindow* window = show();
+            QCOMPARE(window->pageCount(), records);
+            auto* edit = window->findChild<QLineEdit*>("findEdit");
+            QVERIFY(edit->isVisible());
+            widths << edit->width();
+            delete window;
+        }
+        QVERIFY2(widths[0] >= 100 && widths[1] >= widths[0],
+                 qPrintable(QStringLiteral("%1 %2").arg(widths[0]).arg(widths[1])));
     }
 
     void findGoesFromPageToPage()

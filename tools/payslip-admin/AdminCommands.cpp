@@ -19,8 +19,8 @@
 #include "report/PreparedReport.h"
 #include "report/Report.h"
 #include "report/ReportCheck.h"
+#include "slip/CursorDataSet.h"
 #include "slip/LayoutControls.h"
-#include "slip/QueryDataSet.h"
 #include "slip/SlipReportBuilder.h"
 
 #include <QDate>
@@ -273,12 +273,12 @@ namespace {
         if (setId.isEmpty())
             throw AppError(QStringLiteral("user '%1' has no account set '%2'").arg(user, setName));
 
-        Query rows;
-        rows.setConnectionString(Session::connectionString);
-        rows.setSQL(Sql::SelectSalaryRows);
-        rows.setParam("ZhangTaoID", setId);
-        rows.open();
-        if (rows.recordCount() == 0)
+        // Rows are read as the slips are checked and printed: memory stays flat however many there are.
+        CursorDataSet data(Session::connectionString, Sql::SelectSalaryRows, Sql::CountSalaryRows,
+                           QStringLiteral("frxDBDataset_OK"));
+        data.setParam("ZhangTaoID", setId);
+        data.open();
+        if (data.recordCount() == 0)
             throw AppError(QStringLiteral("account set '%1' has no stored salary row").arg(setName));
 
         SlipItems items;
@@ -295,7 +295,6 @@ namespace {
             return titles.recordCount();
         };
 
-        QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));
         Report report;
         SlipSettings settings = LayoutControls::storedSlipSettings(employeeId, year, month);
         settings.setName = setName;

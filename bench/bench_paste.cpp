@@ -209,7 +209,8 @@ int main(int argc, char** argv)
         return insertSide(args[2].toInt(), args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("--grid"))
         return gridSide(args[2].toInt(), args[3].toInt());
-    const int rounds = args.size() > 1 ? qMax(3, args[1].toInt()) : 3;
+    // Five rounds by default: a round is short, and a busy machine moves single runs by a tenth.
+    const int rounds = args.size() > 1 ? qMax(3, args[1].toInt()) : 5;
 
     bool met = true;
     std::printf("Paste into the salary grid (Ctrl+V) vs one prepared insert in one transaction; %d rounds, "

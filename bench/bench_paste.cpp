@@ -1,5 +1,6 @@
 // A spreadsheet block pasted into the salary grid with Ctrl+V against the best straightforward way to store
-// the same rows: one prepared insert reused inside one transaction, on the same database settings.
+// the same rows: one prepared insert reused inside one transaction, bound by name, on the same database
+// settings.
 //
 // Each side runs in a process of its own, the two alternating round by round. The grid side goes through
 // the real clipboard, parser, grid and write path; the clipboard's owner plays another program, handing
@@ -86,20 +87,23 @@ int insertSide(int rows, int columns)
         QSqlQuery pragma(db);
         pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        QStringList names;
-        for (int c = 1; c <= columns; ++c)
-            names << QStringLiteral("item%1").arg(c);
+        // Bound by name, QtSql's quicker way: a positional bind formats a placeholder name for every value.
+        QStringList names, markers;
+        for (int c = 1; c <= columns + 1; ++c) {
+            names << (c <= columns ? QStringLiteral("item%1").arg(c) : QStringLiteral("ZhangTaoID"));
+            markers << QStringLiteral(":v%1").arg(c);
+        }
         QSqlQuery insert(db);
-        if (!insert.prepare(QStringLiteral("insert into paystrip_main(%1, ZhangTaoID) values(%2)")
-                                .arg(names.join(','), QStringList(columns + 1, QStringLiteral("?")).join(','))))
+        if (!insert.prepare(
+                QStringLiteral("insert into paystrip_main(%1) values(%2)").arg(names.join(','), markers.join(','))))
             qFatal("baseline: %s", qPrintable(insert.lastError().text()));
         QElapsedTimer timer;
         timer.start();
         db.transaction();
         for (const QStringList& line : std::as_const(table)) {
             for (int c = 0; c < columns; ++c)
-                insert.bindValue(c, line[c]);
-            insert.bindValue(columns, QStringLiteral("1"));
+                insert.bindValue(markers[c], line[c]);
+            insert.bindValue(markers[columns], QStringLiteral("1"));
             if (!insert.exec())
                 qFatal("baseline: %s", qPrintable(insert.lastError().text()));
         }
@@ -205,7 +209,8 @@ int main(int argc, char** argv)
         return insertSide(args[2].toInt(), args[3].toInt());
     if (args.size() == 4 && args[1] == QLatin1String("--grid"))
         return gridSide(args[2].toInt(), args[3].toInt());
-    const int rounds = args.size() > 1 ? qMax(3, args[1].toInt()) : 3;
+    // Five rounds by default: a round is short, and a busy machine moves single runs by a tenth.
+    const int rounds = args.size() > 1 ? qMax(3, args[1].toInt()) : 5;
 
     bool met = true;
     std::printf("Paste into the salary grid (Ctrl+V) vs one prepared insert in one transaction; %d rounds, "

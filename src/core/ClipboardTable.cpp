@@ -102,13 +102,13 @@ void ClipboardTableReader::take(qsizetype characters)
 
 void ClipboardTableReader::handBackTaken()
 {
-    // A quarter at a time: the moves add up to a few times the text, and the text never stays whole.
+    // Half at a time: the moves add up to about the text once.
     constexpr qsizetype Least = 1 << 20;
     if (m_rules == Rules::LibreOffice) {
         if (sourceDone()) {
             m_bytes = QByteArray();
             m_sourcePos = 0;
-        } else if (m_sourcePos >= Least && m_sourcePos >= m_bytes.size() / 4 && m_bytes.isDetached()) {
+        } else if (m_sourcePos >= Least && m_sourcePos >= m_bytes.size() / 2 && m_bytes.isDetached()) {
             dropFront(m_bytes, m_sourcePos);
             m_sourcePos = 0;
         }
@@ -116,7 +116,7 @@ void ClipboardTableReader::handBackTaken()
         if (sourceDone()) {
             m_text = QString();
             m_sourcePos = 0;
-        } else if (m_sourcePos >= Least && m_sourcePos >= m_text.size() / 4 && m_text.isDetached()) {
+        } else if (m_sourcePos >= Least && m_sourcePos >= m_text.size() / 2 && m_text.isDetached()) {
             dropFront(m_text, m_sourcePos);
             m_sourcePos = 0;
         }
@@ -208,9 +208,9 @@ ClipboardTableReader::Step ClipboardTableReader::parseRow(QStringList& row)
                 ++i;
             if (i >= n && !final)
                 return Step::NeedMore;
-            cell = t.mid(start, i - start);
+            cell = QString(t.constData() + start, i - start);
         }
-        row << cell;
+        row << std::move(cell);
         if (i >= n)
             break;
         if (t[i] == '\t') {

@@ -225,7 +225,11 @@ void Query::setParam(const QString& name, const QVariant& value)
 
 QVariant Query::param(const QString& name) const
 {
-    return m_params.value(name.toLower());
+    // A handler asks for the same parameter row after row: no lower-casing each time.
+    auto key = m_paramKey.constFind(name);
+    if (key == m_paramKey.constEnd())
+        key = m_paramKey.insert(name, name.toLower());
+    return m_params.value(key.value());
 }
 
 QSqlQuery Query::prepare(const QString& sql)

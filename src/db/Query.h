@@ -192,6 +192,7 @@ private:
     QByteArray m_lastWriteKey;
     WriteStatement m_lastWrite;
     mutable QHash<QString, int> m_fieldLookup; // field by the name as asked for
+    mutable QHash<QString, QString> m_paramKey; // parameter key by the name as asked for
     bool m_inTransaction = false;
     QVector<Undo> m_undo;
 };

@@ -92,12 +92,23 @@ void appendPayload(QByteArray& out, Tag tag, const QVariant& v)
 {
     switch (tag) {
     case Text: {
-        // Straight into the buffer: no temporary block a cell.
+        // Straight into the buffer: no temporary block a cell. Amounts and codes are ASCII, a byte each.
         const QString& text = *static_cast<const QString*>(v.constData());
-        QStringEncoder utf8(QStringEncoder::Utf8);
         const qsizetype at = out.size();
-        out.resize(at + utf8.requiredSpace(text.size()));
-        out.resize(utf8.appendToBuffer(out.data() + at, text) - out.constData());
+        const qsizetype n = text.size();
+        out.resize(at + n);
+        const char16_t* from = reinterpret_cast<const char16_t*>(text.constData());
+        char* to = out.data() + at;
+        qsizetype i = 0;
+        while (i < n && from[i] < 0x80) {
+            to[i] = char(from[i]);
+            ++i;
+        }
+        if (i < n) {
+            QStringEncoder utf8(QStringEncoder::Utf8);
+            out.resize(at + i + utf8.requiredSpace(n - i));
+            out.resize(utf8.appendToBuffer(out.data() + at + i, QStringView(text).mid(i)) - out.constData());
+        }
         break;
     }
     case Integer:
@@ -121,6 +132,52 @@ void appendPayload(QByteArray& out, Tag tag, const QVariant& v)
     default:
         break;
     }
+}
+
+// Packs into a buffer kept for the next row, so that storing a row costs one exact allocation.
+const QByteArray& packInScratch(const QVector<QVariant>& values)
+{
+    const int n = int(values.size());
+    Q_ASSERT(n <= 0xffff);
+    QVarLengthArray<quint8, 128> tags(n);
+    QVarLengthArray<quint32, 128> ends;
+    thread_local QByteArray data;
+    data.resize(0);
+    for (int i = 0; i < n; ++i) {
+        tags[i] = tagOf(values[i]);
+        if (!hasValue(tags[i]))
+            continue;
+        appendPayload(data, Tag(tags[i]), values[i]);
+        ends.append(quint32(data.size()));
+    }
+    const int valued = int(ends.size());
+    const int width = data.size() <= 0xffff ? 2 : 4;
+    const int bitBytes = (n + 7) / 8;
+    const int tagBytes = (n + 1) / 2;
+    const int tableSize = HeaderSize + bitBytes + tagBytes + valued * width;
+    thread_local QByteArray out;
+    out.resize(tableSize + data.size());
+    uchar* p = reinterpret_cast<uchar*>(out.data());
+    std::memset(p, 0, size_t(tableSize));
+    p[0] = width == 4 ? 1 : 0;
+    p[1] = uchar(n & 0xff);
+    p[2] = uchar(n >> 8);
+    p[3] = uchar(valued & 0xff);
+    p[4] = uchar(valued >> 8);
+    uchar* bits = p + HeaderSize;
+    uchar* tagNibbles = bits + bitBytes;
+    uchar* endBytes = tagNibbles + tagBytes;
+    for (int i = 0; i < n; ++i) {
+        if (hasValue(tags[i]))
+            bits[i >> 3] |= uchar(1u << (i & 7));
+        tagNibbles[i >> 1] |= uchar(tags[i] << ((i & 1) * 4));
+    }
+    for (int s = 0; s < valued; ++s)
+        for (int b = 0; b < width; ++b)
+            endBytes[s * width + b] = uchar(ends[s] >> (8 * b));
+    if (!data.isEmpty())
+        std::memcpy(p + tableSize, data.constData(), size_t(data.size()));
+    return out;
 }
 
 // A packed row read in place.
@@ -259,7 +316,7 @@ char* RowStore::copyOf(const QByteArray& packed)
 
 void RowStore::append(const QVector<QVariant>& row)
 {
-    char* packed = copyOf(pack(row));
+    char* packed = copyOf(packInScratch(row));
     try {
         m_rows.push_back(packed);
     } catch (...) {
@@ -289,7 +346,7 @@ void RowStore::remove(int row)
 
 void RowStore::setRow(int row, const QVector<QVariant>& values)
 {
-    char* packed = copyOf(pack(values));
+    char* packed = copyOf(packInScratch(values));
     std::free(m_rows[row]);
     m_rows[row] = packed;
 }
@@ -369,46 +426,8 @@ bool RowStore::contains(int row, const QVector<int>& columns, const TextNeedle& 
 
 QByteArray RowStore::pack(const QVector<QVariant>& values)
 {
-    const int n = int(values.size());
-    Q_ASSERT(n <= 0xffff);
-    QVarLengthArray<quint8, 128> tags(n);
-    QVarLengthArray<quint32, 128> ends;
-    // One scratch buffer gathers the values, so a row costs one exact allocation.
-    thread_local QByteArray data;
-    data.resize(0);
-    for (int i = 0; i < n; ++i) {
-        tags[i] = tagOf(values[i]);
-        if (!hasValue(tags[i]))
-            continue;
-        appendPayload(data, Tag(tags[i]), values[i]);
-        ends.append(quint32(data.size()));
-    }
-    const int valued = int(ends.size());
-    const int width = data.size() <= 0xffff ? 2 : 4;
-    const int bitBytes = (n + 7) / 8;
-    const int tagBytes = (n + 1) / 2;
-    const int tableSize = HeaderSize + bitBytes + tagBytes + valued * width;
-    QByteArray out(tableSize + data.size(), '\0');
-    uchar* p = reinterpret_cast<uchar*>(out.data());
-    p[0] = width == 4 ? 1 : 0;
-    p[1] = uchar(n & 0xff);
-    p[2] = uchar(n >> 8);
-    p[3] = uchar(valued & 0xff);
-    p[4] = uchar(valued >> 8);
-    uchar* bits = p + HeaderSize;
-    uchar* tagNibbles = bits + bitBytes;
-    uchar* endBytes = tagNibbles + tagBytes;
-    for (int i = 0; i < n; ++i) {
-        if (hasValue(tags[i]))
-            bits[i >> 3] |= uchar(1u << (i & 7));
-        tagNibbles[i >> 1] |= uchar(tags[i] << ((i & 1) * 4));
-    }
-    for (int s = 0; s < valued; ++s)
-        for (int b = 0; b < width; ++b)
-            endBytes[s * width + b] = uchar(ends[s] >> (8 * b));
-    if (!data.isEmpty())
-        std::memcpy(p + tableSize, data.constData(), size_t(data.size()));
-    return out;
+    const QByteArray& packed = packInScratch(values);
+    return QByteArray(packed.constData(), packed.size());
 }
 
 int RowStore::cellCount(const QByteArray& packed)

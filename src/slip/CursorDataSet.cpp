@@ -53,6 +53,8 @@ void CursorDataSet::open()
     const QSqlRecord record = m_cursor->record();
     for (int i = 0; i < record.count(); ++i)
         m_columns << record.fieldName(i);
+    m_texts = QStringList(m_columns.size(), QString());
+    m_read.fill(false, m_columns.size());
 }
 
 void CursorDataSet::restart() const
@@ -72,6 +74,7 @@ bool CursorDataSet::moveTo(int record) const
         if (!m_cursor->next())
             return false;
         ++m_at;
+        m_read.fill(false, m_columns.size());
     }
     return true;
 }
@@ -104,5 +107,9 @@ QString CursorDataSet::fieldText(int record, int field) const
 {
     if (field < 0 || field >= m_columns.size() || !moveTo(record))
         return {};
-    return Query::asText(m_cursor->value(field));
+    if (!m_read[field]) {
+        m_texts[field] = Query::asText(m_cursor->value(field));
+        m_read[field] = true;
+    }
+    return m_texts[field];
 }

@@ -45,4 +45,7 @@ private:
     mutable QHash<QString, int> m_lookup; // column by the name as asked for
     mutable std::unique_ptr<QSqlQuery> m_cursor;
     mutable int m_at = -1; // the record the cursor stands on
+    // Its texts, each read from the engine once: a slip asks for most of them twice.
+    mutable QStringList m_texts;
+    mutable QVector<bool> m_read;
 };

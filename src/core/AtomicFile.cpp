@@ -3,8 +3,16 @@
 #include "core/Errors.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
+#include <QTemporaryFile>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // Files for each employee are written on several threads at once.
@@ -118,4 +126,87 @@ void AtomicFile::cancel()
         m_file->cancelWriting();
         m_file.reset();
     }
+}
+
+namespace {
+[[noreturn]] void failBatch(const QString& path, const QString& why)
+{
+    throw AppError(QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), why));
+}
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Everything written to the folder's file system reaches the disk, the folder's entries too.
+bool syncFolder(const QString& folder, bool wholeFileSystem)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+#ifdef Q_OS_LINUX
+    bool ok = !wholeFileSystem || ::syncfs(fd) == 0;
+#else
+    bool ok = !wholeFileSystem || (::sync(), true);
+#endif
+    ok = ::fsync(fd) == 0 && ok;
+    ::close(fd);
+    return ok;
+}
+} // namespace
+
+AtomicFileBatch::~AtomicFileBatch()
+{
+    for (const Pending& p : m_pending)
+        QFile::remove(p.temporary);
+}
+
+void AtomicFileBatch::add(const QString& path, const QByteArray& bytes)
+{
+    const QFileInfo target(path);
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        failBatch(path, file.errorString());
+    file.setAutoRemove(false);
+    const QString temporary = file.fileName();
+    // Owner writes, everyone reads: what a file the program writes gets (AtomicFile's default).
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::ReadOther);
+    qint64 allowed = bytes.size();
+    if (g_failAfter >= 0)
+        allowed = qBound<qint64>(0, g_failAfter - g_written, bytes.size());
+    const qint64 written = allowed > 0 ? file.write(bytes.constData(), allowed) : 0;
+    if (written > 0)
+        g_written += written;
+    const bool flushed = written == bytes.size() && file.flush();
+    const QString why = file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("磁盘空间不足");
+    file.close();
+    if (!flushed) {
+        QFile::remove(temporary);
+        failBatch(path, why);
+    }
+    m_pending.append({ temporary, target.absoluteFilePath() });
+}
+
+void AtomicFileBatch::commit()
+{
+    QSet<QString> folders;
+    for (const Pending& p : m_pending)
+        folders.insert(QFileInfo(p.target).absolutePath());
+    // Data first, on disk under the temporary names; only then may a final name point at it.
+    for (const QString& folder : folders)
+        if (!syncFolder(folder, true))
+            failBatch(folder, systemError());
+    while (!m_pending.isEmpty()) {
+        const Pending p = m_pending.takeFirst();
+        if (::rename(QFile::encodeName(p.temporary).constData(), QFile::encodeName(p.target).constData()) != 0) {
+            const QString why = systemError();
+            QFile::remove(p.temporary);
+            failBatch(p.target, why);
+        }
+    }
+    for (const QString& folder : folders)
+        if (!syncFolder(folder, false))
+            failBatch(folder, systemError());
 }

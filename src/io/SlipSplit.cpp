@@ -1,6 +1,6 @@
 #include "io/SlipSplit.h"
 
-#include "core/AtomicFileBatch.h"
+#include "core/AtomicFile.h"
 #include "core/Errors.h"
 #include "io/FileNames.h"
 #include "io/PdfSplitter.h"

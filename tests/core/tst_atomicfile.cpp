@@ -56,6 +56,39 @@ private slots:
         QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 
+    // A group of files: the one that does not fit is named and not written, the others land whole at
+    // commit, and nothing appears under a final name before it.
+    void aBatchWritesWholeFilesOnly()
+    {
+        put(path("b.pdf"), "old b");
+        AtomicFileBatch batch;
+        batch.add(path("a.pdf"), QByteArray(100, 'a'));
+        AtomicFile::failWritesAfter(50); // the disk fills half-way through b
+        const QString error = [&] {
+            try {
+                batch.add(path("b.pdf"), QByteArray(100, 'b'));
+            } catch (const AppError& e) {
+                return e.text();
+            }
+            return QString();
+        }();
+        AtomicFile::failWritesAfter(-1);
+        QVERIFY2(error.contains(QStringLiteral("无法写入文件")) && error.contains(QStringLiteral("b.pdf")),
+                 qPrintable(error));
+        batch.add(path("c.pdf"), "c");
+        QVERIFY(!QFile::exists(path("a.pdf")));
+        batch.commit();
+        QCOMPARE(contentOf(path("a.pdf")), QByteArray(100, 'a'));
+        QCOMPARE(contentOf(path("b.pdf")), QByteArray("old b"));
+        QCOMPARE(contentOf(path("c.pdf")), QByteArray("c"));
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        {
+            AtomicFileBatch dropped;
+            dropped.add(path("d.pdf"), "d");
+        }
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+    }
+
     // A disk that fills up at any point leaves the old file as it was, and says so.
     void aFailedWriteKeepsTheOldFile_data()
     {

@@ -141,7 +141,7 @@ int gridSide(int rows, int columns)
     // The salary grid as the main window has it: the shown set's rows, stamped before every write.
     Query query;
     query.setConnectionString(Session::connectionString);
-    query.setSQL(QLatin1String(Sql::SelectSalaryRows));
+    query.setSQL(Sql::SelectSalaryRows);
     query.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
     query.open();
     query.beforePost = [](Query& q) {
@@ -177,7 +177,7 @@ int gridSide(int rows, int columns)
         std::fprintf(stderr, "report: %s\n", qPrintable(t));
     Query stored;
     stored.setConnectionString(Session::connectionString);
-    stored.setSQL(QLatin1String(Sql::CountSalaryRows));
+    stored.setSQL(Sql::CountSalaryRows);
     stored.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
     stored.open();
     const bool ok = reports.texts().isEmpty() && stored.fieldInt(QStringLiteral("SalaryRowCount")) == rows

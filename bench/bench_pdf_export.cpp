@@ -24,7 +24,7 @@ int exportWithEngine(const QString& setId, const QString& path)
 {
     Query rows;
     rows.setConnectionString(Session::connectionString);
-    rows.setSQL(QLatin1String(Sql::SelectSalaryRows));
+    rows.setSQL(Sql::SelectSalaryRows);
     rows.setParam(QStringLiteral("ZhangTaoID"), setId);
     rows.open();
     QueryDataSet data(&rows, QStringLiteral("frxDBDataset_OK"));

@@ -46,7 +46,7 @@ int measure(const QString& databasePath, const QString& setId, int records)
     timer.start();
     Query rows;
     rows.setConnectionString(Session::connectionString);
-    rows.setSQL(QLatin1String(Sql::SelectSalaryRows));
+    rows.setSQL(Sql::SelectSalaryRows);
     rows.setParam(QStringLiteral("ZhangTaoID"), setId);
     rows.open();
     const double openMs = timer.nsecsElapsed() / 1e6;

@@ -1,5 +1,6 @@
 #include "db/AccountSets.h"
 
+#include "core/Errors.h"
 #include "core/Session.h"
 #include "db/Query.h"
 #include "db/Statements.h"
@@ -40,11 +41,18 @@ int save(const QString& name, const QString& employeeId, const QVector<Caption>&
 {
     auto q = newQuery();
     Transaction transaction(*q);
+    // Sets are made one at a time, and the name is looked up again under that lock: two clerks saving
+    // the same name at once make one set, and the later one hears that the name is taken.
+    q->setSQL(Sql::LockSetNames);
+    q->exec();
+    q->setSQL(Sql::SelectAccountSetByName);
+    q->setParam("ZhangTaoName", name);
+    q->open();
+    if (q->recordCount() > 0)
+        throw AppError(NameTakenMessage);
     q->setSQL(Sql::InsertAccountSet);
     q->setParam("ZhangTaoName", name);
     q->setParam("UserID", employeeId);
-    q->exec();
-    q->setSQL(Sql::SelectIdentity);
     q->open();
     const int id = q->fieldInt("ZhangTaoID");
     for (const Caption& c : captions) {
@@ -66,7 +74,10 @@ void remove(const QString& id)
 {
     auto q = newQuery();
     Transaction transaction(*q);
-    for (const char* sql : { Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet }) {
+    // The set's row first: a chunk of rows being written into the set is waited for and goes with it,
+    // and a chunk that comes later finds the set gone.
+    for (const Sql::Statement& sql :
+         { Sql::LockAccountSet, Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet }) {
         q->setSQL(sql);
         q->setParam("ZhangTaoID", id);
         q->exec();

@@ -33,9 +33,12 @@ struct Column
 QVector<Entry> load(const QString& employeeId);
 // True when any user's set already has exactly this name.
 bool nameExists(const QString& name);
+inline const QString NameTakenMessage = QStringLiteral("已存在相同的帐套名称，请检查！");
 // Stores the set and one definition per non-empty caption in one transaction; returns the new IndexID.
+// Raises AppError(NameTakenMessage) when another set took the name meanwhile.
 int save(const QString& name, const QString& employeeId, const QVector<Caption>& captions);
 // Deletes the set's salary rows, definitions and the set itself in one transaction.
+inline const QString SetGoneMessage = QStringLiteral("当前工资帐套已被其他用户删除，数据未保存。请重新选择帐套。");
 void remove(const QString& id);
 // Deletes the stored salary rows of a set.
 void deleteSalaryRows(const QString& id);

@@ -48,6 +48,10 @@ void save(const QString& employeeId, const MailSettings& s)
     Query q;
     q.setConnectionString(Session::connectionString);
     Transaction transaction(q);
+    // Under the user's row: two saves at once end as one of them, whole.
+    q.setSQL(Sql::LockUser);
+    q.setParam("userid", employeeId);
+    q.exec();
     q.setSQL(Sql::DeleteMailSettings);
     q.setParam("userid", employeeId);
     q.exec();

@@ -32,6 +32,10 @@ void save(const QString& employeeId, const Values& v, const SlipStyle& style)
     Query q;
     q.setConnectionString(Session::connectionString);
     Transaction transaction(q);
+    // Under the user's row: two saves at once end as one of them, whole.
+    q.setSQL(Sql::LockUser);
+    q.setParam("userid", employeeId);
+    q.exec();
     q.setSQL(Sql::DeletePrintSettings);
     q.setParam("userid", employeeId);
     q.exec();

@@ -4,13 +4,12 @@
 #include "core/Gbk.h"
 #include "core/Session.h"
 #include "core/TextNeedle.h"
-#include "db/DatabaseFile.h"
 
-#include <QFileInfo>
+#include <algorithm>
+#include <optional>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
-#include <QUrl>
 
 namespace {
 
@@ -54,17 +53,6 @@ QString extractMarkers(const QString& sql, QStringList& markers)
         i = j - 1;
     }
     return out;
-}
-
-// The engine answers the identity read with the last insert id of the same connection.
-QString translateIdentity(const QString& sql)
-{
-    static const QRegularExpression identity(QStringLiteral("^\\s*select\\s+@@identity\\s+as\\s+(\\w+)\\s*;?\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption);
-    const auto m = identity.match(sql);
-    if (m.hasMatch())
-        return QStringLiteral("select last_insert_rowid() as %1").arg(m.captured(1));
-    return sql;
 }
 
 FieldDef::Type typeFromDeclared(const QString& declared, int& size)
@@ -111,13 +99,9 @@ Query::~Query()
 {
     m_lastWrite = WriteStatement();
     m_writeCache.clear();
-    if (!m_connectionName.isEmpty()) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
-    }
+    m_guard.query.reset();
+    if (!m_connectionName.isEmpty())
+        Connection::close(m_connectionName);
 }
 
 void Query::setConnectionString(const QString& connectionString)
@@ -127,15 +111,13 @@ void Query::setConnectionString(const QString& connectionString)
     if (connectionString == m_connectionString)
         return;
     m_connectionString = connectionString;
+    m_engine = Connection::engineOf(connectionString);
     m_writeCache.clear();
     m_lastWriteKey.clear();
     m_lastWrite = WriteStatement();
+    m_guard.query.reset();
     if (!m_connectionName.isEmpty()) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connectionName);
+        Connection::close(m_connectionName);
         m_connectionName.clear();
     }
 }
@@ -144,67 +126,38 @@ void Query::ensureConnection()
 {
     if (!m_connectionName.isEmpty())
         return;
-    const QString path = dataSourceOf(m_connectionString);
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
-    // An empty or foreign file is left as it is: the engine would turn it into a database of its own.
-    const QString problem = DatabaseFile::problem(path);
-    if (!problem.isEmpty())
-        throw DbError(QStringLiteral("文件已损坏，请重新安装！\n") + problem);
     const QString name = QStringLiteral("payslip-%1").arg(++g_connectionSerial);
-    QString failure;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        // A URI with mode=rw: the engine never creates a missing file.
-        db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                           + QStringLiteral("?mode=rw"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-        if (!db.open()) {
-            failure = DatabaseFile::describe(db.lastError());
-        } else {
-            QSqlQuery pragma(db);
-            const auto answer = [&](const char* sql) {
-                if (!failure.isEmpty())
-                    return QString();
-                if (!pragma.exec(QLatin1String(sql))) {
-                    failure = DatabaseFile::describe(pragma.lastError());
-                    return QString();
-                }
-                return pragma.next() ? pragma.value(0).toString().toLower() : QString();
-            };
-            // The first read of the header: a foreign file is refused before anything could be written to it.
-            if (!pragma.exec(QStringLiteral("PRAGMA schema_version")))
-                failure = DatabaseFile::isForeignFileError(pragma.lastError())
-                    ? QStringLiteral("文件已损坏，请重新安装！\n") + DatabaseFile::notADatabase(path)
-                    : DatabaseFile::describe(pragma.lastError());
-            // WAL with NORMAL sync: every write still commits at once, without a disk flush per row. WAL
-            // needs its files beside the database; elsewhere the file keeps its own journal, synced fully.
-            bool wal = answer("PRAGMA journal_mode") == QLatin1String("wal");
-            if (!wal && failure.isEmpty() && DatabaseFile::writableInPlace(path))
-                wal = answer("PRAGMA journal_mode=WAL") == QLatin1String("wal");
-            answer(wal ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
-            pragma = QSqlQuery();
-            if (!failure.isEmpty())
-                db.close();
-        }
-        db = QSqlDatabase();
-    }
-    if (!failure.isEmpty()) {
-        QSqlDatabase::removeDatabase(name);
-        throw DbError(failure);
-    }
+    Connection::open(m_connectionString, name);
     m_connectionName = name;
 }
 
 void Query::setSQL(const QString& sql)
 {
+    setForms(sql, sql);
+}
+
+void Query::setSQL(const Sql::Statement& statement)
+{
+    const QString sqlite = QString::fromUtf8(statement.sqlite);
+    setForms(sqlite, statement.postgresql ? QString::fromUtf8(statement.postgresql) : sqlite);
+}
+
+QString Query::form(const Sql::Statement& statement) const
+{
+    return Connection::form(m_engine, statement);
+}
+
+void Query::setForms(const QString& sqlite, const QString& postgresql)
+{
     close();
-    m_sql = sql;
-    m_markers.clear();
-    m_engineSql = extractMarkers(translateIdentity(sql), m_markers);
+    m_sql = sqlite;
+    for (QStringList& m : m_markers)
+        m.clear();
+    m_engineSql[int(Engine::SQLite)] = extractMarkers(sqlite, m_markers[int(Engine::SQLite)]);
+    m_engineSql[int(Engine::PostgreSQL)] = extractMarkers(postgresql, m_markers[int(Engine::PostgreSQL)]);
     QStringList names;
     QHash<QString, QVariant> params;
-    for (const QString& m : std::as_const(m_markers)) {
+    for (const QString& m : m_markers[int(Engine::SQLite)] + m_markers[int(Engine::PostgreSQL)]) {
         const QString key = m.toLower();
         if (!params.contains(key)) {
             names << m;
@@ -244,20 +197,21 @@ QSqlQuery Query::prepare(const QString& sql)
 
 void Query::bindParams(QSqlQuery& q) const
 {
-    for (int i = 0; i < m_markers.size(); ++i)
-        q.bindValue(i, m_params.value(m_markers[i].toLower()));
+    const QStringList& names = markers();
+    for (int i = 0; i < names.size(); ++i)
+        q.bindValue(i, m_params.value(names[i].toLower()));
 }
 
 void Query::raise(const QSqlQuery& q) const
 {
-    throw DbError(DatabaseFile::describe(q.lastError()));
+    throw DbError(Connection::describe(m_engine, q.lastError()));
 }
 
 void Query::loadTableInfo(const QString& table)
 {
     m_table.clear();
     m_keyColumn.clear();
-    QSqlQuery info = prepare(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+    QSqlQuery info = prepare(form(Sql::TableColumns).arg(table));
     if (!info.exec())
         raise(info);
     QHash<QString, QString> declared;
@@ -291,7 +245,7 @@ void Query::open()
     m_writeCache.clear();
     m_lastWriteKey.clear();
     m_lastWrite = WriteStatement();
-    QSqlQuery q = prepare(m_engineSql);
+    QSqlQuery q = prepare(engineSql());
     bindParams(q);
     if (!q.exec())
         raise(q);
@@ -378,7 +332,7 @@ void Query::open()
 
 std::unique_ptr<QSqlQuery> Query::cursor()
 {
-    auto q = std::make_unique<QSqlQuery>(prepare(m_engineSql));
+    auto q = std::make_unique<QSqlQuery>(prepare(engineSql()));
     bindParams(*q);
     if (!q->exec())
         raise(*q);
@@ -388,7 +342,7 @@ std::unique_ptr<QSqlQuery> Query::cursor()
 int Query::exec()
 {
     close();
-    QSqlQuery q = prepare(m_engineSql);
+    QSqlQuery q = prepare(engineSql());
     bindParams(q);
     if (!q.exec())
         raise(q);
@@ -425,8 +379,9 @@ void Query::beginTransaction()
     ensureConnection();
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.transaction())
-        throw DbError(db.lastError().databaseText());
+        throw DbError(Connection::describe(m_engine, db.lastError()));
     m_inTransaction = true;
+    m_guarded = false;
     m_undo.clear();
 }
 
@@ -434,8 +389,9 @@ void Query::commit()
 {
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.commit())
-        throw DbError(db.lastError().databaseText());
+        throw DbError(Connection::describe(m_engine, db.lastError()));
     m_inTransaction = false;
+    m_guarded = false;
     m_undo.clear();
 }
 
@@ -443,9 +399,88 @@ void Query::rollback()
 {
     restoreRows();
     m_inTransaction = false;
+    m_guarded = false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (!db.rollback())
-        throw DbError(db.lastError().databaseText());
+        throw DbError(Connection::describe(m_engine, db.lastError()));
+}
+
+void Query::setWriteGuard(const Sql::Statement& guard, const QVariant& guardParam, const QString& refusal)
+{
+    m_guard = WriteGuard{ guard, guardParam, refusal, nullptr };
+    m_guarded = false;
+}
+
+void Query::clearWriteGuard()
+{
+    m_guard = WriteGuard{};
+    m_guarded = false;
+}
+
+void Query::runWriteGuard()
+{
+    if (!m_guard.statement.sqlite || m_guarded)
+        return;
+    if (!m_guard.query) {
+        QStringList names;
+        m_guard.query = std::make_shared<QSqlQuery>(prepare(extractMarkers(form(m_guard.statement), names)));
+    }
+    QSqlQuery& q = *m_guard.query;
+    q.bindValue(0, m_guard.param);
+    if (!q.exec())
+        raise(q);
+    const int touched = q.numRowsAffected();
+    q.finish();
+    if (touched != 1)
+        throw AppError(m_guard.refusal);
+    m_guarded = true;
+}
+
+// The server gives up a whole transaction at its first failed statement, where the file's engine gives up
+// the statement alone. What the transaction wrote before the failure is written again in a fresh one, so
+// that both engines keep the same rows; where that cannot be done the transaction is undone whole and the
+// rows in memory with it.
+void Query::replayTransaction()
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    db.rollback();
+    m_guarded = false;
+    const QVector<Undo> done = m_undo;
+    const State state = m_state;
+    const QVector<QVariant> editRow = m_editRow;
+    const int current = m_current;
+    const bool modified = m_modified;
+    const bool replayable = std::all_of(done.cbegin(), done.cend(), [](const Undo& u) { return u.kind != Undo::Deleted; });
+    try {
+        if (!replayable)
+            throw DbError(QString());
+        if (!db.transaction())
+            throw DbError(Connection::describe(m_engine, db.lastError()));
+        for (const Undo& u : done) {
+            m_current = u.row;
+            m_editRow = m_rows.row(u.row);
+            m_state = u.kind == Undo::Inserted ? Insert : Edit;
+            writeRow();
+            m_rows.setRow(u.row, m_editRow);
+        }
+    } catch (...) {
+        m_state = state;
+        m_editRow = editRow;
+        m_current = current;
+        db.rollback();
+        m_inTransaction = false;
+        m_guarded = false;
+        if (state == Edit)
+            cancel();
+        else if (state == Insert)
+            m_modified = modified;
+        restoreRows();
+        throw;
+    }
+    m_state = state;
+    m_editRow = editRow;
+    m_current = current;
+    m_modified = modified;
 }
 
 // Rows the grid shows as stored must be stored: what the transaction wrote leaves memory with it.
@@ -770,8 +805,22 @@ void Query::post()
     if (m_state == Browse) // the handler ended the edit: the row is written as it stands
         m_editRow = m_rows.row(m_current);
     const bool inserting = m_state == Insert;
+    // A guarded write takes its guard's lock in a transaction of its own.
+    std::optional<Transaction> own;
+    if (m_guard.statement.sqlite && !m_inTransaction)
+        own.emplace(*this);
     const QByteArray before = m_inTransaction && !inserting ? m_rows.packed(m_current) : QByteArray();
-    writeRow();
+    try {
+        writeRow();
+        if (own) {
+            own->commit();
+            own.reset();
+        }
+    } catch (const DbError&) {
+        if (m_inTransaction && !own && m_engine == Engine::PostgreSQL)
+            replayTransaction();
+        throw;
+    }
     m_rows.setRow(m_current, m_editRow);
     if (m_inTransaction)
         m_undo.append({ inserting ? Undo::Inserted : Undo::Updated, m_current, before });
@@ -798,11 +847,12 @@ const Query::WriteStatement& Query::writeStatement(const QByteArray& key)
             }
         QString sql;
         if (key[0] == 'I') {
+            // The new row's key comes back with the insert, on either engine.
             if (names.isEmpty())
-                sql = QStringLiteral("insert into %1 default values").arg(m_table);
+                sql = QStringLiteral("insert into %1 default values returning %2").arg(m_table, m_keyColumn);
             else
-                sql = QStringLiteral("insert into %1(%2) values(%3)")
-                          .arg(m_table, names.join(','), w.markers.join(','));
+                sql = QStringLiteral("insert into %1(%2) values(%3) returning %4")
+                          .arg(m_table, names.join(','), w.markers.join(','), m_keyColumn);
         } else {
             QStringList sets;
             for (int i = 0; i < names.size(); ++i)
@@ -822,6 +872,7 @@ void Query::writeRow()
 {
     if (m_table.isEmpty())
         throw AppError(QStringLiteral("Cannot modify a read-only dataset"));
+    runWriteGuard();
     QVector<QVariant>& values = m_editRow;
     const bool insert = m_state == Insert;
     // An insert leaves out the empty cells, so the table's defaults apply; an update names every field.
@@ -842,8 +893,11 @@ void Query::writeRow()
     if (!q.exec())
         raise(q);
     const bool vanished = !insert && q.numRowsAffected() == 0;
-    if (insert)
-        values[m_keyIndex] = q.lastInsertId();
+    if (insert) {
+        if (!q.next())
+            raise(q);
+        values[m_keyIndex] = q.value(0);
+    }
     q.finish();
     // The stored row went away while it was being edited (its set's rows were deleted): write it anew
     // rather than report a write that changed nothing.
@@ -895,11 +949,17 @@ void Query::deleteRecord()
                                      { std::make_shared<QSqlQuery>(prepare(
                                            QStringLiteral("delete from %1 where %2=?").arg(m_table, m_keyColumn))),
                                        {} });
+    std::optional<Transaction> own;
+    if (m_guard.statement.sqlite && !m_inTransaction)
+        own.emplace(*this);
+    runWriteGuard();
     QSqlQuery& q = *cached->query;
     q.bindValue(0, m_rows.value(m_current, m_keyIndex));
     if (!q.exec())
         raise(q);
     q.finish();
+    if (own)
+        own->commit();
     const int row = m_current;
     if (m_inTransaction)
         m_undo.append({ Undo::Deleted, row, m_rows.packed(row) });

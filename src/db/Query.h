@@ -1,6 +1,8 @@
 #pragma once
 
+#include "db/Connection.h"
 #include "db/RowStore.h"
+#include "db/Statements.h"
 
 #include <QHash>
 #include <QObject>
@@ -49,10 +51,21 @@ public:
 
     void setConnectionString(const QString& connectionString);
     QString connectionString() const { return m_connectionString; }
+    Engine engine() const { return m_engine; }
 
     // Closes the query and rebuilds the parameter list from the :name markers, in order of appearance.
     void setSQL(const QString& sql);
+    // The same with the words of the catalogue for the engine the query connects to.
+    void setSQL(const Sql::Statement& statement);
+    // A catalogue statement's words for this query's engine, for statements completed with arg().
+    QString form(const Sql::Statement& statement) const;
     QString sql() const { return m_sql; }
+
+    // A statement run first in every transaction that writes, before its first write; it must change
+    // exactly one row (with `guardParam` bound to its one parameter), or the write is refused with
+    // `refusal`. A row the guard touches stays locked until the transaction ends.
+    void setWriteGuard(const Sql::Statement& guard, const QVariant& guardParam, const QString& refusal);
+    void clearWriteGuard();
 
     // Parameter names match without regard to case; one value serves every marker of that name.
     void setParam(const QString& name, const QVariant& value);
@@ -133,8 +146,13 @@ signals:
     void currentChanged(int row);
 
 private:
+    void setForms(const QString& sqlite, const QString& postgresql);
     void ensureConnection();
     QSqlQuery prepare(const QString& sql);
+    const QString& engineSql() const { return m_engineSql[int(m_engine)]; }
+    const QStringList& markers() const { return m_markers[int(m_engine)]; }
+    void runWriteGuard();
+    void replayTransaction();
     void bindParams(QSqlQuery& q) const;
     [[noreturn]] void raise(const QSqlQuery& q) const;
     void loadTableInfo(const QString& table);
@@ -168,9 +186,10 @@ private:
 
     QString m_connectionString;
     QString m_connectionName;
+    Engine m_engine = Engine::SQLite;
     QString m_sql;
-    QString m_engineSql;
-    QStringList m_markers; // marker names in order of appearance
+    QString m_engineSql[2]; // by engine
+    QStringList m_markers[2]; // marker names in order of appearance, by engine
     QStringList m_paramNames; // distinct names, first spelling
     QHash<QString, QVariant> m_params; // lower-case name -> value
     QVector<FieldDef> m_fixedFields;
@@ -195,6 +214,15 @@ private:
     mutable QHash<QString, QString> m_paramKey; // parameter key by the name as asked for
     bool m_inTransaction = false;
     QVector<Undo> m_undo;
+    struct WriteGuard
+    {
+        Sql::Statement statement{ nullptr };
+        QVariant param;
+        QString refusal;
+        std::shared_ptr<QSqlQuery> query;
+    };
+    WriteGuard m_guard;
+    bool m_guarded = false; // the open transaction has run the guard
 };
 
 // Rolls back unless committed: no half-written set survives a failed statement.

@@ -2,14 +2,13 @@
 
 #include "core/Errors.h"
 #include "core/Session.h"
-#include "db/DatabaseFile.h"
+#include "db/AccountSets.h"
+#include "db/Connection.h"
 #include "db/Statements.h"
 
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QUrl>
 
 namespace {
 int g_serial = 0;
@@ -20,30 +19,16 @@ SalaryRowWriter::SalaryRowWriter(const QString& connectionString, const QString&
     , m_setId(setId)
     , m_fields(int(fieldNames.size()))
 {
-    const QString path = dataSourceOf(connectionString);
-    if (path.isEmpty() || !QFileInfo::exists(path))
-        throw DbError(QStringLiteral("Could not find file '%1'.").arg(path));
-    const QString problem = DatabaseFile::problem(path);
-    if (!problem.isEmpty())
-        throw DbError(QStringLiteral("文件已损坏，请重新安装！\n") + problem);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-    // As the statement layer opens it: never creating the file, waiting out another writer's lock.
-    db.setDatabaseName(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(QUrl::FullyEncoded)
-                       + QStringLiteral("?mode=rw"));
-    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db.open())
-        throw DbError(DatabaseFile::describe(db.lastError()));
-    QSqlQuery pragma(db);
-    if (pragma.exec(QStringLiteral("PRAGMA journal_mode")) && pragma.next()
-        && pragma.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
-
+    m_engine = Connection::engineOf(connectionString);
+    Connection::open(connectionString, m_connectionName);
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     QStringList markers;
     for (int i = 0; i <= m_fields; ++i)
         markers << QStringLiteral("?");
     m_insert = std::make_unique<QSqlQuery>(db);
     if (!m_insert->prepare(QString::fromLatin1(Sql::InsertSalaryRow)
-                               .arg(fieldNames.join(QLatin1Char(',')), markers.join(QLatin1Char(',')))))
+                               .arg(fieldNames.join(QLatin1Char(',')), markers.join(QLatin1Char(',')))
+                           + QStringLiteral(" returning ID")))
         raise(*m_insert);
 }
 
@@ -52,13 +37,12 @@ SalaryRowWriter::~SalaryRowWriter()
     if (m_open)
         QSqlDatabase::database(m_connectionName, false).rollback();
     m_insert.reset();
-    QSqlDatabase::database(m_connectionName, false).close();
-    QSqlDatabase::removeDatabase(m_connectionName);
+    Connection::close(m_connectionName);
 }
 
 void SalaryRowWriter::raise(const QSqlQuery& q) const
 {
-    throw DbError(DatabaseFile::describe(q.lastError()));
+    throw DbError(Connection::describe(m_engine, q.lastError()));
 }
 
 void SalaryRowWriter::begin()
@@ -68,6 +52,14 @@ void SalaryRowWriter::begin()
         raise(q);
     m_open = true;
     m_inChunk = 0;
+    // Each chunk holds its set's row: a set another clerk deletes is not written into afterwards.
+    if (!q.prepare(Connection::form(m_engine, Sql::LockAccountSet)))
+        raise(q);
+    q.bindValue(0, m_setId);
+    if (!q.exec())
+        raise(q);
+    if (q.numRowsAffected() != 1)
+        throw AppError(AccountSets::SetGoneMessage);
 }
 
 void SalaryRowWriter::commit()
@@ -85,11 +77,15 @@ void SalaryRowWriter::append(const QStringList& values)
     for (int i = 0; i < m_fields; ++i)
         m_insert->bindValue(i, values.value(i));
     m_insert->bindValue(m_fields, m_setId.toLongLong());
-    if (!m_insert->exec())
+    if (!m_insert->exec() || !m_insert->next())
         raise(*m_insert);
-    m_lastId = m_insert->lastInsertId().toLongLong();
-    if (m_firstId < 0)
-        m_firstId = m_lastId;
+    const qint64 id = m_insert->value(0).toLongLong();
+    m_insert->finish();
+    // Another clerk's rows may take ids between ours: the rows are remembered as runs of ids.
+    if (!m_runs.isEmpty() && m_runs.last().second + 1 == id)
+        m_runs.last().second = id;
+    else
+        m_runs.append({ id, id });
     ++m_written;
     if (++m_inChunk >= ChunkRows)
         commit();
@@ -107,16 +103,18 @@ void SalaryRowWriter::undo()
         QSqlDatabase::database(m_connectionName, false).rollback();
         m_open = false;
     }
-    if (m_firstId < 0)
+    if (m_runs.isEmpty())
         return;
     QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
     if (!q.prepare(QLatin1String(Sql::DeleteImportedRows)))
         raise(q);
-    q.bindValue(0, m_setId.toLongLong());
-    q.bindValue(1, m_firstId);
-    q.bindValue(2, m_lastId);
-    if (!q.exec())
-        raise(q);
+    for (const auto& [first, last] : std::as_const(m_runs)) {
+        q.bindValue(0, m_setId.toLongLong());
+        q.bindValue(1, first);
+        q.bindValue(2, last);
+        if (!q.exec())
+            raise(q);
+    }
     m_written = 0;
-    m_firstId = m_lastId = -1;
+    m_runs.clear();
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "db/Connection.h"
+
+#include <QPair>
 #include <QString>
+#include <QVector>
 #include <QStringList>
 #include <memory>
 
@@ -38,7 +42,7 @@ private:
     int m_fields = 0;
     int m_written = 0;
     int m_inChunk = 0;
-    qint64 m_firstId = -1;
-    qint64 m_lastId = -1;
+    QVector<QPair<qint64, qint64>> m_runs; // ids written, first and last of each run
+    Engine m_engine = Engine::SQLite;
     bool m_open = false;
 };

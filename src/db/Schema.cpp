@@ -1,7 +1,9 @@
 #include "db/Schema.h"
 
 #include "core/Errors.h"
+#include "db/Connection.h"
 #include "db/Query.h"
+#include "db/Statements.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
+#include <QUrl>
 
 namespace Schema {
 
@@ -22,18 +25,25 @@ namespace {
     }
 } // namespace
 
-QVector<QStringList> migrations()
+QVector<QVector<Sql::Statement>> migrations()
 {
     return {
         // 1: slip styles, one row a user beside the layout settings.
-        { QStringLiteral("CREATE TABLE IF NOT EXISTS Paystrip_SlipStyle (userid INTEGER, PaperStyle INTEGER, "
-                         "ShowTitle INTEGER, TitleText TEXT, ShowLabels INTEGER, HideZero INTEGER, "
-                         "AlignAmounts INTEGER, Emphasis INTEGER, EmphasisCaption TEXT)") },
+        { { "CREATE TABLE IF NOT EXISTS Paystrip_SlipStyle (userid INTEGER, PaperStyle INTEGER, "
+            "ShowTitle INTEGER, TitleText TEXT, ShowLabels INTEGER, HideZero INTEGER, "
+            "AlignAmounts INTEGER, Emphasis INTEGER, EmphasisCaption TEXT)",
+            "CREATE TABLE IF NOT EXISTS Paystrip_SlipStyle (userid bigint, PaperStyle bigint, "
+            "ShowTitle bigint, TitleText text, ShowLabels bigint, HideZero bigint, "
+            "AlignAmounts bigint, Emphasis bigint, EmphasisCaption text)" } },
         // 2: how each user splits and mails slips; never a password.
-        { QStringLiteral("CREATE TABLE IF NOT EXISTS Paystrip_MailSettings (userid INTEGER, SmtpHost TEXT, "
-                         "SmtpPort INTEGER, SmtpSecurity INTEGER, SmtpUser TEXT, CaFile TEXT, FromAddress TEXT, "
-                         "OutDir TEXT, NamePattern TEXT, ToCaption TEXT, Subject TEXT, Body TEXT, "
-                         "PasswordMode INTEGER, PasswordCaption TEXT, PasswordLast INTEGER, PauseSeconds REAL)") },
+        { { "CREATE TABLE IF NOT EXISTS Paystrip_MailSettings (userid INTEGER, SmtpHost TEXT, "
+            "SmtpPort INTEGER, SmtpSecurity INTEGER, SmtpUser TEXT, CaFile TEXT, FromAddress TEXT, "
+            "OutDir TEXT, NamePattern TEXT, ToCaption TEXT, Subject TEXT, Body TEXT, "
+            "PasswordMode INTEGER, PasswordCaption TEXT, PasswordLast INTEGER, PauseSeconds REAL)",
+            "CREATE TABLE IF NOT EXISTS Paystrip_MailSettings (userid bigint, SmtpHost text, "
+            "SmtpPort bigint, SmtpSecurity bigint, SmtpUser text, CaFile text, FromAddress text, "
+            "OutDir text, NamePattern text, ToCaption text, Subject text, Body text, "
+            "PasswordMode bigint, PasswordCaption text, PasswordLast bigint, PauseSeconds double precision)" } },
     };
 }
 
@@ -46,21 +56,24 @@ void upgrade(const QString& connectionString)
 {
     Query q;
     q.setConnectionString(connectionString);
-    q.setSQL(QStringLiteral("PRAGMA user_version"));
+    q.setSQL(Sql::SelectSchemaVersion);
+    q.open();
+    if (q.value(0, 0).toInt() >= currentVersion())
+        return;
+    Transaction transaction(q);
+    // Read again under the transaction: two clerks signing in at once upgrade once.
+    q.setSQL(Sql::SelectSchemaVersion);
     q.open();
     const int version = q.value(0, 0).toInt();
     q.close();
-    const QVector<QStringList> steps = migrations();
-    if (version >= steps.size())
-        return;
-    Transaction transaction(q);
+    const QVector<QVector<Sql::Statement>> steps = migrations();
     for (int v = version; v < steps.size(); ++v) {
-        for (const QString& statement : steps[v]) {
+        for (const Sql::Statement& statement : steps[v]) {
             q.setSQL(statement);
             q.exec();
         }
     }
-    q.setSQL(QStringLiteral("PRAGMA user_version=%1").arg(steps.size()));
+    q.setSQL(q.form(Sql::UpdateSchemaVersion).arg(steps.size()));
     q.exec();
     transaction.commit();
 }
@@ -94,8 +107,139 @@ QStringList createStatements()
     };
 }
 
+QStringList serverCreateStatements()
+{
+    // The same tables, columns and column order as the file. Integers are 64-bit as the file's are;
+    // names compare without regard to case (citext); a yes/no column is a small integer under a name
+    // that says so, as the file declares it; row keys come from identity columns.
+    return {
+        QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext"),
+        QStringLiteral("CREATE DOMAIN yesno AS smallint"),
+        // Text ids compare with integer columns as in the file: a number matches, anything else nothing.
+        QStringLiteral("CREATE FUNCTION payslip_id(value text) RETURNS bigint LANGUAGE sql IMMUTABLE AS "
+                       "$$select case when value ~ '^\\s*[-+]?[0-9]{1,18}\\s*$' then cast(trim(value) as bigint) end$$"),
+        QStringLiteral("CREATE TABLE UserInfo (UserID citext, MDPassword text, IsEnabled yesno, UserName text, "
+                       "EmployeeID bigint, ComputerName text)"),
+        QStringLiteral("CREATE TABLE SalaryZhangTao (IndexID bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                       "ZhangTaoName citext, UserID bigint)"),
+        QStringLiteral("CREATE INDEX SalaryZhangTao_UserID ON SalaryZhangTao(UserID)"),
+        QStringLiteral("CREATE TABLE Paystrip_Order (ID bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+                       "ColOrder bigint, ColWidth bigint, ColName text, ColCaption varchar(50), ZhangTaoID bigint, "
+                       "GzCompany text)"),
+        QStringLiteral("CREATE INDEX Paystrip_Order_ZhangTaoID ON Paystrip_Order(ZhangTaoID, ID)"),
+        QStringLiteral("CREATE TABLE paystrip_main (%1, ZhangTaoID bigint, "
+                       "ID bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY)")
+            .arg(itemColumns(QStringLiteral("text"))),
+        QStringLiteral("CREATE INDEX paystrip_main_ZhangTaoID ON paystrip_main(ZhangTaoID, ID)"),
+        QStringLiteral("CREATE TABLE Paystrip_TempItem (%1, userid bigint, "
+                       "ID bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY)")
+            .arg(itemColumns(QStringLiteral("varchar(50)"))),
+        QStringLiteral("CREATE TABLE Paystrip_LogItem (userid bigint, PrintWidth bigint, PrintName double precision, "
+                       "PrintYear bigint, PrintMonth bigint, PrintArea bigint, PrintAreaType bigint, "
+                       "PrintFontSize bigint, PrintLeft bigint, PrintCol bigint, PrintHeight bigint, "
+                       "PaperWidth bigint, PaperHeight bigint)"),
+        QStringLiteral("CREATE TABLE Paystrip_Version (Version bigint)"),
+        QStringLiteral("INSERT INTO Paystrip_Version VALUES (0)"),
+    };
+}
+
+const QStringList& tableNames()
+{
+    static const QStringList names = { QStringLiteral("UserInfo"),         QStringLiteral("SalaryZhangTao"),
+                                       QStringLiteral("Paystrip_Order"),   QStringLiteral("paystrip_main"),
+                                       QStringLiteral("Paystrip_TempItem"), QStringLiteral("Paystrip_LogItem"),
+                                       QStringLiteral("Paystrip_SlipStyle"), QStringLiteral("Paystrip_MailSettings") };
+    return names;
+}
+
+namespace {
+    // The salary tables a server database already holds.
+    QStringList tablesOnServer(QSqlDatabase& db, QString& failure)
+    {
+        QSqlQuery q(db);
+        QStringList found;
+        if (!q.exec(QStringLiteral("select table_name from information_schema.tables "
+                                   "where table_schema=current_schema()"))) {
+            failure = Connection::describe(Engine::PostgreSQL, q.lastError());
+            return found;
+        }
+        while (q.next())
+            for (const QString& t : tableNames())
+                if (t.compare(q.value(0).toString(), Qt::CaseInsensitive) == 0)
+                    found << t;
+        return found;
+    }
+
+    void createOnServer(const QString& url)
+    {
+        const QString name = QStringLiteral("payslip-schema");
+        Connection::open(url, name);
+        QString failure;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            const QStringList existing = tablesOnServer(db, failure);
+            if (failure.isEmpty() && !existing.isEmpty())
+                failure = QStringLiteral("'%1' already holds a salary database (%2)")
+                              .arg(QUrl(url).toString(QUrl::RemovePassword), existing.join(QStringLiteral(", ")));
+            QSqlQuery q(db);
+            // One transaction: the database gains every table or none.
+            if (failure.isEmpty() && !db.transaction())
+                failure = Connection::describe(Engine::PostgreSQL, db.lastError());
+            QStringList statements = serverCreateStatements();
+            for (const QVector<Sql::Statement>& step : migrations())
+                for (const Sql::Statement& statement : step)
+                    statements << QString::fromUtf8(statement.postgresql);
+            statements << QStringLiteral("UPDATE Paystrip_Version SET Version=%1").arg(currentVersion());
+            for (const QString& s : std::as_const(statements)) {
+                if (failure.isEmpty() && !q.exec(s))
+                    failure = Connection::describe(Engine::PostgreSQL, q.lastError());
+            }
+            if (failure.isEmpty() && !db.commit())
+                failure = Connection::describe(Engine::PostgreSQL, db.lastError());
+            if (!failure.isEmpty())
+                db.rollback();
+        }
+        Connection::close(name);
+        if (!failure.isEmpty())
+            throw DbError(failure);
+    }
+
+    QStringList checkServer(const QString& url)
+    {
+        const QString name = QStringLiteral("payslip-check");
+        QStringList problems;
+        try {
+            Connection::open(url, name);
+        } catch (const AppError& e) {
+            return { e.text() };
+        }
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            QString failure;
+            const QStringList found = tablesOnServer(db, failure);
+            if (!failure.isEmpty())
+                problems << failure;
+            for (const QString& t : tableNames())
+                if (failure.isEmpty() && !found.contains(t))
+                    problems << QStringLiteral("missing table %1").arg(t);
+            QSqlQuery q(db);
+            if (problems.isEmpty()
+                && !(q.exec(QStringLiteral("select payslip_id('7')")) && q.next() && q.value(0).toInt() == 7))
+                problems << QStringLiteral("missing function payslip_id");
+            if (problems.isEmpty()
+                && !(q.exec(QStringLiteral("select Version from Paystrip_Version")) && q.next()
+                     && q.value(0).toInt() == currentVersion()))
+                problems << QStringLiteral("Paystrip_Version is not %1").arg(currentVersion());
+        }
+        Connection::close(name);
+        return problems;
+    }
+} // namespace
+
 void createDatabase(const QString& path)
 {
+    if (Connection::isServerUrl(path))
+        return createOnServer(path);
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
         throw AppError(QStringLiteral("'%1' already exists").arg(path));
     // Built under a temporary name beside the target and renamed into place: a killed init leaves no
@@ -125,9 +269,9 @@ void createDatabase(const QString& path)
                 }
             }
             // The upgrades a program applies to an older file make a new one current.
-            for (const QStringList& step : migrations()) {
-                for (const QString& statement : step) {
-                    if (failure.isEmpty() && !q.exec(statement))
+            for (const QVector<Sql::Statement>& step : migrations()) {
+                for (const Sql::Statement& statement : step) {
+                    if (failure.isEmpty() && !q.exec(QString::fromUtf8(statement.sqlite)))
                         failure = q.lastError().databaseText();
                 }
             }
@@ -150,6 +294,8 @@ void createDatabase(const QString& path)
 
 QStringList check(const QString& path)
 {
+    if (Connection::isServerUrl(path))
+        return checkServer(path);
     QStringList problems;
     const QString name = QStringLiteral("payslip-check");
     {

@@ -128,7 +128,7 @@ int ChangePasswordDialog::storePassword(const QString& digest)
     Query* q = Database::instance()->sharedQuery;
     q->close();
     q->setConnectionString(Session::connectionString);
-    q->setSQL(QLatin1String(Sql::UpdatePassword));
+    q->setSQL(Sql::UpdatePassword);
     q->setParam(QStringLiteral("MDPassword"), digest);
     q->setParam(QStringLiteral("EmployeeID"), Session::user.employeeId);
     return q->exec();

@@ -271,7 +271,7 @@ void LoginDialog::recordComputerName()
     Query* q = Database::instance()->sharedQuery;
     q->close();
     q->setConnectionString(Session::connectionString);
-    q->setSQL(QLatin1String(Sql::UpdateComputerName));
+    q->setSQL(Sql::UpdateComputerName);
     q->setParam(QStringLiteral("ComputerName"), localComputerName());
     q->setParam(QStringLiteral("EmployeeID"), Session::user.employeeId);
     q->exec();

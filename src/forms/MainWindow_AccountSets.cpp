@@ -47,7 +47,7 @@ void MainWindow::onSaveSetClicked()
     if (setNameEdit->text().isEmpty())
         return MessageBox::information(this, QStringLiteral("请输入帐套名称！"));
     if (accountSetNameExists())
-        return MessageBox::information(this, QStringLiteral("已存在相同的帐套名称，请检查！"));
+        return MessageBox::information(this, AccountSets::NameTakenMessage);
 
     QVector<AccountSets::Caption> captions;
     const int row = captionRow->recNo();
@@ -136,6 +136,9 @@ void MainWindow::showSalaryRowsOf(const QString& id)
     salaryRows->setConnectionString(Session::connectionString);
     salaryRows->setSQL(Sql::SelectSalaryRows);
     salaryRows->setParam(QStringLiteral("ZhangTaoID"), id);
+    // Rows are written under the set's row: another clerk deleting the set meanwhile is reported, and
+    // no row outlives its set.
+    salaryRows->setWriteGuard(Sql::LockAccountSet, id, AccountSets::SetGoneMessage);
     salaryRows->open();
 }
 

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-CursorDataSet::CursorDataSet(const QString& connectionString, const QString& select, const QString& count,
+CursorDataSet::CursorDataSet(const QString& connectionString, const Sql::Statement& select, const Sql::Statement& count,
                              const QString& userName, QObject* parent)
     : ReportDataSet(userName, parent)
     , m_selectSql(select)
@@ -41,6 +41,8 @@ void CursorDataSet::open()
     // One read transaction: the rows counted are the rows read, whatever others write meanwhile.
     m_query.beginTransaction();
     m_open = true;
+    m_query.setSQL(Sql::ReadOneSnapshot);
+    m_query.exec();
     m_query.setSQL(m_countSql);
     bind();
     m_query.open();

@@ -17,7 +17,7 @@ class CursorDataSet : public ReportDataSet
     Q_OBJECT
 public:
     // `select` gives the rows, `count` their number in its first column; both take the same parameters.
-    CursorDataSet(const QString& connectionString, const QString& select, const QString& count,
+    CursorDataSet(const QString& connectionString, const Sql::Statement& select, const Sql::Statement& count,
                   const QString& userName = QString(), QObject* parent = nullptr);
     ~CursorDataSet() override;
 
@@ -35,8 +35,8 @@ private:
     void restart() const;
     bool moveTo(int record) const;
 
-    QString m_selectSql;
-    QString m_countSql;
+    Sql::Statement m_selectSql;
+    Sql::Statement m_countSql;
     QHash<QString, QVariant> m_params;
     mutable Query m_query;
     bool m_open = false;

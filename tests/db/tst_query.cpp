@@ -9,7 +9,8 @@
 #include <QtTest>
 
 namespace {
-std::unique_ptr<Query> queryOn(const TempDatabase& db, const QString& sql)
+template <typename Statement>
+std::unique_ptr<Query> queryOn(const TempDatabase& db, const Statement& sql)
 {
     auto q = std::make_unique<Query>();
     q->setConnectionString(db.connectionString());
@@ -56,22 +57,22 @@ private slots:
         QCOMPARE(q->recordCount(), 1);
     }
 
-    void identityReadAnswersTheLastInsertOfTheSameObject()
+    void insertAnswersItsOwnIdentity()
     {
         TempDatabase db;
         auto q = queryOn(db, Sql::InsertAccountSet);
         q->setParam("ZhangTaoName", "A");
         q->setParam("UserID", "1");
-        q->exec();
-        // Another connection inserts in between.
+        // Another connection's insert comes first, while q is prepared.
         auto other = queryOn(db, Sql::InsertAccountSet);
         other->setParam("ZhangTaoName", "B");
         other->setParam("UserID", "1");
-        other->exec();
-        q->setSQL(Sql::SelectIdentity);
+        other->open();
         q->open();
-        QCOMPARE(q->fieldInt("ZhangTaoID"), 1);
-        QCOMPARE(db.scalar("select IndexID from SalaryZhangTao where ZhangTaoName='B'").toInt(), 2);
+        QCOMPARE(q->fieldInt("ZhangTaoID"), db.scalar("select IndexID from SalaryZhangTao where ZhangTaoName='A'").toInt());
+        QCOMPARE(other->fieldInt("ZhangTaoID"),
+                 db.scalar("select IndexID from SalaryZhangTao where ZhangTaoName='B'").toInt());
+        QVERIFY(q->fieldInt("ZhangTaoID") != other->fieldInt("ZhangTaoID"));
     }
 
     void identifierAsTextMatchesTheStoredNumber_data()
@@ -91,13 +92,13 @@ private slots:
         db.exec("insert into paystrip_main(item1, ZhangTaoID) values('x', 1)");
         db.exec("insert into Paystrip_Order(ColOrder, ColName, ColCaption, ZhangTaoID) values(0, 'item1', 'c', 1)");
 
-        for (const char* sql : { Sql::SelectSalaryRows, Sql::SelectItemTitles, Sql::SelectSalaryColumns }) {
+        for (const Sql::Statement& sql : { Sql::SelectSalaryRows, Sql::SelectItemTitles, Sql::SelectSalaryColumns }) {
             auto q = queryOn(db, sql);
             q->setParam("ZhangTaoID", id);
             q->open();
             QCOMPARE(q->recordCount(), rows);
         }
-        for (const char* sql : { Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet }) {
+        for (const Sql::Statement& sql : { Sql::DeleteSalaryRows, Sql::DeleteItemDefinitions, Sql::DeleteAccountSet }) {
             auto q = queryOn(db, sql);
             q->setParam("ZhangTaoID", id);
             QCOMPARE(q->exec(), rows);

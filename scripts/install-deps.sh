@@ -8,6 +8,7 @@ PACKAGES=(
     fonts-wqy-microhei fonts-liberation
     poppler-utils qpdf python3-aiosmtpd openssl
     libquazip1-qt6-dev libfreexl-dev libqpdf-dev libcurl4-openssl-dev
+    libqt6sql6-psql postgresql
 )
 [ "${1:-}" = "--gui" ] && PACKAGES+=(xvfb)
 # What tests/data/make_fixtures.sh writes the workbook fixtures with.

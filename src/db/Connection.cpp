@@ -205,7 +205,11 @@ QString describe(Engine engine, const QSqlError& error, const ServerAddress* ser
 {
     if (engine == Engine::SQLite)
         return DatabaseFile::describe(error);
-    const QString engineText = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    // The server's first line, without its severity: what went wrong, not where in which function.
+    QString engineText = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    engineText = engineText.section(QLatin1Char('\n'), 0, 0).trimmed();
+    static const QRegularExpression severity(QStringLiteral("^(ERROR|FATAL|PANIC):\\s+"));
+    engineText.remove(severity);
     const QString state = error.nativeErrorCode();
     QString sentence;
     // {server}, {user} and {database} name what refused the connection.

@@ -1,5 +1,7 @@
 #include "db/Query.h"
 
+#include "db/Schema.h"
+
 #include "core/Errors.h"
 #include "core/Gbk.h"
 #include "core/Session.h"
@@ -195,6 +197,25 @@ QSqlQuery Query::prepare(const QString& sql)
     return q;
 }
 
+QSqlQuery Query::run()
+{
+    // The server prepares only statements that read or change rows: one without parameters (a table
+    // made, a trigger) goes as it is.
+    if (markers().isEmpty()) {
+        ensureConnection();
+        QSqlQuery q(QSqlDatabase::database(m_connectionName, false));
+        q.setForwardOnly(true);
+        if (!q.exec(engineSql()))
+            raise(q);
+        return q;
+    }
+    QSqlQuery q = prepare(engineSql());
+    bindParams(q);
+    if (!q.exec())
+        raise(q);
+    return q;
+}
+
 void Query::bindParams(QSqlQuery& q) const
 {
     const QStringList& names = markers();
@@ -207,12 +228,14 @@ void Query::raise(const QSqlQuery& q) const
     throw DbError(Connection::describe(m_engine, q.lastError()));
 }
 
-void Query::loadTableInfo(const QString& table)
+QHash<QString, QString> Query::loadTableInfo(const QString& table)
 {
     m_table.clear();
     m_keyColumn.clear();
-    QSqlQuery info = prepare(form(Sql::TableColumns).arg(table));
-    if (!info.exec())
+    ensureConnection();
+    QSqlQuery info(QSqlDatabase::database(m_connectionName, false));
+    info.setForwardOnly(true);
+    if (!info.exec(form(Sql::TableColumns).arg(table)))
         raise(info);
     QHash<QString, QString> declared;
     while (info.next()) {
@@ -221,20 +244,9 @@ void Query::loadTableInfo(const QString& table)
         if (info.value(5).toInt() == 1 && info.value(2).toString().toUpper().contains("INT"))
             m_keyColumn = name;
     }
-    if (declared.isEmpty())
-        return;
-    m_table = table;
-    // Declared types give the fields their kinds; an expression column has none.
-    m_fields.clear();
-    for (const QString& c : std::as_const(m_columns)) {
-        FieldDef f;
-        f.name = c;
-        if (declared.contains(c.toLower()))
-            f.type = typeFromDeclared(declared.value(c.toLower()), f.size);
-        else
-            f.size = -1;
-        m_fields << f;
-    }
+    if (!declared.isEmpty())
+        m_table = table;
+    return declared;
 }
 
 void Query::open()
@@ -245,26 +257,29 @@ void Query::open()
     m_writeCache.clear();
     m_lastWriteKey.clear();
     m_lastWrite = WriteStatement();
-    QSqlQuery q = prepare(engineSql());
-    bindParams(q);
-    if (!q.exec())
-        raise(q);
-    const QSqlRecord rec = q.record();
-    m_columns.clear();
-    for (int i = 0; i < rec.count(); ++i)
-        m_columns << rec.fieldName(i);
-
-    m_fields.clear();
+    // The table's columns are asked for first: the server hands a result over row by row, and a second
+    // statement on the connection in between would drop the rest.
     static const QRegularExpression fromTable(QStringLiteral("\\bfrom\\s+([A-Za-z_]\\w*)"),
                                               QRegularExpression::CaseInsensitiveOption);
     const auto m = fromTable.match(m_sql);
     m_table.clear();
     m_keyColumn.clear();
-    if (m.hasMatch())
-        loadTableInfo(m.captured(1));
-    if (m_fields.isEmpty()) {
-        for (const QString& c : std::as_const(m_columns))
-            m_fields << FieldDef{ c, FieldDef::Text, -1 };
+    const QHash<QString, QString> declared = m.hasMatch() ? loadTableInfo(m.captured(1)) : QHash<QString, QString>();
+
+    QSqlQuery q = run();
+    const QSqlRecord rec = q.record();
+    m_columns.clear();
+    for (int i = 0; i < rec.count(); ++i)
+        m_columns << Schema::spelling(rec.fieldName(i));
+
+    // Declared types give the fields their kinds; an expression column has none.
+    m_fields.clear();
+    for (const QString& c : std::as_const(m_columns)) {
+        FieldDef f{ c, FieldDef::Text, -1 };
+        const auto type = declared.constFind(c.toLower());
+        if (type != declared.constEnd())
+            f.type = typeFromDeclared(type.value(), f.size);
+        m_fields << f;
     }
 
     RowStore rows;
@@ -332,20 +347,13 @@ void Query::open()
 
 std::unique_ptr<QSqlQuery> Query::cursor()
 {
-    auto q = std::make_unique<QSqlQuery>(prepare(engineSql()));
-    bindParams(*q);
-    if (!q->exec())
-        raise(*q);
-    return q;
+    return std::make_unique<QSqlQuery>(run());
 }
 
 int Query::exec()
 {
     close();
-    QSqlQuery q = prepare(engineSql());
-    bindParams(q);
-    if (!q.exec())
-        raise(q);
+    QSqlQuery q = run();
     return q.numRowsAffected();
 }
 

@@ -153,9 +153,12 @@ private:
     const QStringList& markers() const { return m_markers[int(m_engine)]; }
     void runWriteGuard();
     void replayTransaction();
+    // Runs the statement with the parameters it holds.
+    QSqlQuery run();
     void bindParams(QSqlQuery& q) const;
     [[noreturn]] void raise(const QSqlQuery& q) const;
-    void loadTableInfo(const QString& table);
+    // The declared type of each column of `table` by lower-case name; sets the table and key written to.
+    QHash<QString, QString> loadTableInfo(const QString& table);
     QVariant convert(const FieldDef& f, const QVariant& v) const;
     QVariant cell(int row, int column) const;
     void writeRow(); // the row being edited

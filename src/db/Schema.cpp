@@ -7,6 +7,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -143,6 +145,29 @@ QStringList serverCreateStatements()
     };
 }
 
+QString spelling(const QString& column)
+{
+    // The file keeps column names as they were declared; the server folds them to lower case.
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> all;
+        QStringList statements = createStatements();
+        for (const QVector<Sql::Statement>& step : migrations())
+            for (const Sql::Statement& statement : step)
+                statements << QString::fromUtf8(statement.sqlite);
+        static const QRegularExpression table(QStringLiteral("^CREATE TABLE (?:IF NOT EXISTS )?\\w+ \\((.*)\\)$"));
+        for (const QString& statement : std::as_const(statements)) {
+            const auto m = table.match(statement);
+            if (!m.hasMatch())
+                continue;
+            for (const QString& column : m.captured(1).split(QLatin1Char(',')))
+                all.insert(column.trimmed().section(QLatin1Char(' '), 0, 0).toLower(),
+                           column.trimmed().section(QLatin1Char(' '), 0, 0));
+        }
+        return all;
+    }();
+    return names.value(column.toLower(), column);
+}
+
 const QStringList& tableNames()
 {
     static const QStringList names = { QStringLiteral("UserInfo"),         QStringLiteral("SalaryZhangTao"),
@@ -179,11 +204,12 @@ namespace {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             const QStringList existing = tablesOnServer(db, failure);
             if (failure.isEmpty() && !existing.isEmpty())
-                failure = QStringLiteral("'%1' already holds a salary database (%2)")
+                failure = QStringLiteral("'%1' already exists: it holds %2")
                               .arg(QUrl(url).toString(QUrl::RemovePassword), existing.join(QStringLiteral(", ")));
             QSqlQuery q(db);
             // One transaction: the database gains every table or none.
-            if (failure.isEmpty() && !db.transaction())
+            const bool began = failure.isEmpty() && db.transaction();
+            if (failure.isEmpty() && !began)
                 failure = Connection::describe(Engine::PostgreSQL, db.lastError());
             QStringList statements = serverCreateStatements();
             for (const QVector<Sql::Statement>& step : migrations())
@@ -196,7 +222,7 @@ namespace {
             }
             if (failure.isEmpty() && !db.commit())
                 failure = Connection::describe(Engine::PostgreSQL, db.lastError());
-            if (!failure.isEmpty())
+            if (!failure.isEmpty() && began)
                 db.rollback();
         }
         Connection::close(name);

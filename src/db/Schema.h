@@ -11,7 +11,9 @@ namespace Schema {
 QStringList createStatements();
 // The same tables on a PostgreSQL server, with what its statements rely on (citext, payslip_id()).
 QStringList serverCreateStatements();
-// Every table a salary database holds, in the design's spelling.
+// A column's name as the file declares it, whatever its case; other names as they are.
+QString spelling(const QString& column);
+// Every table a salary database holds, in the file's spelling.
 const QStringList& tableNames();
 // The steps from one version of the database to the next: step v takes version v to v + 1.
 QVector<QVector<Sql::Statement>> migrations();

@@ -45,8 +45,7 @@ private slots:
     void failedDefinitionInsertLeavesNoHalfWrittenSet()
     {
         TempDatabase db;
-        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Paystrip_Order WHEN NEW.ColOrder = 1 "
-                "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        db.refuseWrites("Paystrip_Order", "INSERT", "NEW.ColOrder = 1", "disk full");
         try {
             AccountSets::save("A", "1", { { 0, 70, "item1", "a1" }, { 1, 70, "item2", "a2" } });
             QFAIL("no error");
@@ -64,12 +63,12 @@ private slots:
         const QString b = QString::number(AccountSets::save("B", "1", { { 0, 70, "item1", "y" } }));
         db.exec("insert into paystrip_main(item1, ZhangTaoID) values('r', " + a + "), ('s', " + b + ")");
 
-        db.exec("CREATE TRIGGER refuse BEFORE DELETE ON SalaryZhangTao BEGIN SELECT RAISE(ABORT, 'locked'); END");
+        db.refuseWrites("SalaryZhangTao", "DELETE", "", "locked");
         QVERIFY_THROWS_EXCEPTION(DbError, AccountSets::remove(a));
         QCOMPARE(db.count("paystrip_main"), 2);
         QCOMPARE(db.count("Paystrip_Order"), 2);
 
-        db.exec("DROP TRIGGER refuse");
+        db.dropRefusal("SalaryZhangTao");
         AccountSets::remove(a);
         QCOMPARE(db.count("paystrip_main"), 1);
         QCOMPARE(db.count("Paystrip_Order"), 1);

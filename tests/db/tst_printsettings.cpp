@@ -72,6 +72,13 @@ private slots:
         TempDatabase db;
         auto v = defaults();
         v.paperWidth = "1,000"; // as a numeric edit displays a thousand
+        if (db.onServer()) {
+            // The server's number columns take numbers only: the save is refused whole instead.
+            PrintSettingsStore::save("5", defaults(), {});
+            QVERIFY_THROWS_EXCEPTION(DbError, PrintSettingsStore::save("5", v, {}));
+            QCOMPARE(db.scalar("select PaperWidth from Paystrip_LogItem").toInt(), defaults().paperWidth.toInt());
+            return;
+        }
         PrintSettingsStore::save("5", v, {});
         QList<QPair<Setting, double>> applied;
         try {
@@ -87,7 +94,7 @@ private slots:
     {
         TempDatabase db;
         PrintSettingsStore::save("5", defaults(), {});
-        db.exec("CREATE TRIGGER refuse BEFORE INSERT ON Paystrip_LogItem BEGIN SELECT RAISE(ABORT, 'full'); END");
+        db.refuseWrites("Paystrip_LogItem", "INSERT", "", "full");
         auto v = defaults();
         v.col = "3";
         QVERIFY_THROWS_EXCEPTION(DbError, PrintSettingsStore::save("5", v, {}));

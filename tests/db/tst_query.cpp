@@ -233,7 +233,9 @@ private slots:
         TempDatabase db;
         auto q = queryOn(db, "select * from NoSuchTable");
         QCOMPARE(errorTextOf([&] { q->open(); }),
-                 QStringLiteral("数据库中缺少数据表，文件可能不是本程序的数据库。\nno such table: NoSuchTable"));
+                 db.onServer() ? QStringLiteral("数据库中缺少数据表，可能不是本程序的数据库。\n"
+                                                "relation \"nosuchtable\" does not exist")
+                               : QStringLiteral("数据库中缺少数据表，文件可能不是本程序的数据库。\nno such table: NoSuchTable"));
 
         Query missing;
         missing.setConnectionString(buildConnectionString(db.folder() + "nowhere/"));

@@ -284,10 +284,18 @@ private slots:
         TempDatabase db;
         db.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
                 "insert into paystrip_main(item1, item2, ZhangTaoID) select 'name' || i, i, 1 from n");
-        db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
+        if (!db.onServer())
+            db.exec("PRAGMA wal_checkpoint(TRUNCATE)");
         Run r = admin({ "check", db.path() });
         QCOMPARE(r.code, 0);
         QCOMPARE(r.out, QStringLiteral("ok\n"));
+        if (db.onServer()) {
+            db.exec("DROP TABLE Paystrip_TempItem");
+            r = admin({ "check", db.path() });
+            QCOMPARE(r.code, 1);
+            QCOMPARE(r.out, QStringLiteral("missing table Paystrip_TempItem\n"));
+            return;
+        }
 
         QFile f(db.path());
         QVERIFY(f.open(QIODevice::ReadWrite));

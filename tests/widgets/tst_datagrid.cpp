@@ -593,8 +593,7 @@ private slots:
         MessageBox::ScopedAnswerer answers;
         const QString failure = engine ? QStringLiteral("refused") : QStringLiteral("bad row");
         if (engine)
-            m_db->exec("create trigger refuse before insert on paystrip_main when new.item1 = 'bad' "
-                       "begin select raise(abort, 'refused'); end");
+            m_db->refuseWrites("paystrip_main", "INSERT", "NEW.item1 = 'bad'", "refused");
         openSalary();
         if (!engine)
             m_query->beforePost = [](Query& q) {
@@ -668,6 +667,8 @@ private slots:
     // A chunk the engine refuses as a whole at its commit leaves the grid showing what is stored.
     void refusedCommitTakesItsChunkOutOfTheGrid()
     {
+        if (m_db->onServer())
+            QSKIP("the deferred key below is written for the file's engine");
         MessageBox::ScopedAnswerer answers;
         // A deferred key is checked only at the commit: the row naming a missing account set fails it.
         m_db->exec("create table Owner (id INTEGER PRIMARY KEY)");

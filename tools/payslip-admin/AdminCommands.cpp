@@ -5,6 +5,7 @@
 #include "core/Fonts.h"
 #include "core/Session.h"
 #include "db/AccountSets.h"
+#include "db/Connection.h"
 #include "db/DatabaseFile.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -85,21 +86,31 @@ namespace {
         return options.value(key);
     }
 
-    // Opens the database through the same statement layer as the program, failing on anything but ours.
+    // A database as messages name it: a server's URL never shows its password.
+    QString shown(const QString& file)
+    {
+        return Connection::isServerUrl(file) ? QUrl(file).toString(QUrl::RemovePassword) : file;
+    }
+
+    // Opens the database (a file, or a server's postgresql:// URL) through the same statement layer as
+    // the program, failing on anything but ours.
     QString connectionFor(const QString& file)
     {
-        if (!QFileInfo(file).isFile())
+        const bool server = Connection::isServerUrl(file);
+        if (!server && !QFileInfo(file).isFile())
             throw AppError(QStringLiteral("'%1' does not exist").arg(file));
-        const QString conn = connectionStringFor(QFileInfo(file).absoluteFilePath());
+        const QString conn = server ? file : connectionStringFor(QFileInfo(file).absoluteFilePath());
         Query probe;
         probe.setConnectionString(conn);
         try {
             probe.setSQL(QStringLiteral("select * from UserInfo where 1>2"));
             probe.open();
+        } catch (const Connection::Refused& e) {
+            throw AppError(e.text());
         } catch (const DbError& e) {
-            throw AppError(QStringLiteral("'%1' is not a salary database (%2)").arg(file, e.text()));
+            throw AppError(QStringLiteral("'%1' is not a salary database (%2)").arg(shown(file), e.text()));
         }
-        if (DatabaseFile::writableInPlace(file))
+        if (server || DatabaseFile::writableInPlace(file))
             Schema::upgrade(conn);
         return conn;
     }
@@ -173,7 +184,7 @@ namespace {
     {
         if (args.size() != 2)
             throw AppError(QStringLiteral("check takes one FILE"));
-        const QString problem = DatabaseFile::problem(args[1]);
+        const QString problem = Connection::isServerUrl(args[1]) ? QString() : DatabaseFile::problem(args[1]);
         if (!problem.isEmpty())
             throw AppError(problem);
         const QStringList problems = Schema::check(args[1]);

@@ -1,8 +1,11 @@
 #include "app/Application.h"
 #include "core/Fonts.h"
 #include "core/Session.h"
+#include "core/Errors.h"
 #include "db/Database.h"
+#include "db/DatabaseLocation.h"
 #include "forms/LoginDialog.h"
+#include "forms/ServerPasswordDialog.h"
 #include "widgets/MessageBox.h"
 #include "widgets/QtTranslations.h"
 #include "widgets/ReportPreviewWindow.h"
@@ -21,8 +24,22 @@ int main(int argc, char** argv)
     if (!fontWarning.isEmpty())
         MessageBox::plain(nullptr, fontWarning);
 
+    // An office that keeps its data on a server says so beside the program or in the environment.
+    QString server;
+    try {
+        server = DatabaseLocation::configuredServerUrl(programFolder());
+    } catch (const AppError& e) {
+        MessageBox::plain(nullptr, e.text());
+        return 1;
+    }
     Database database;
     LoginDialog loginDialog;
+    if (!server.isEmpty()) {
+        const QString connection = ServerSignIn::connect(server);
+        if (connection.isEmpty())
+            return 1;
+        loginDialog.setServerConnection(connection);
+    }
     loginDialog.show();
     const int code = app.exec();
     Session::user = SignInContext();

@@ -110,6 +110,11 @@ inline constexpr Statement TableColumns{ "PRAGMA table_info(\"%1\")",
     "from pg_attribute a where a.attrelid = to_regclass('%1') and a.attnum > 0 and not a.attisdropped "
     "order by a.attnum" };
 
+// After rows came with their keys (a copy): new rows go on from the highest key of table %1, column %2.
+// The file's engine does so by itself.
+inline constexpr Statement ContinueKeys{ "select 1",
+    "select setval(pg_get_serial_sequence('%1', '%2'), coalesce((select max(%2) from %1), 0) + 1, false)" };
+
 // The version of the stored tables; an older database is brought up to date at sign-in.
 inline constexpr Statement SelectSchemaVersion{ "PRAGMA user_version", "select Version from Paystrip_Version" };
 inline constexpr Statement UpdateSchemaVersion{ "PRAGMA user_version=%1", "update Paystrip_Version set Version=%1" };

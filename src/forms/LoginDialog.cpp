@@ -186,23 +186,28 @@ bool LoginDialog::onPasswordKeyPress(QKeyEvent* event)
 
 void LoginDialog::onLoginClicked()
 {
-    Session::connectionString = buildConnectionString(m_executableFolder);
     Session::user.localIp = MachineInfo::localIpAddress();
-    const QString database = m_executableFolder + QLatin1String(DatabaseFileName);
-    if (!QFileInfo(database).isFile()) {
-        MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！"));
-        return;
-    }
-    // An empty or foreign file is reported the same way, with the reason, and left as it is.
-    const QString problem = DatabaseFile::problem(database);
-    if (!problem.isEmpty()) {
-        MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！\n") + problem);
-        return;
-    }
-    // A file from an earlier version gains what this one stores (slip styles); one that may not be
-    // written is read as it is.
-    if (DatabaseFile::writableInPlace(database))
+    if (!m_serverConnection.isEmpty()) {
+        Session::connectionString = m_serverConnection;
         Schema::upgrade(Session::connectionString);
+    } else {
+        Session::connectionString = buildConnectionString(m_executableFolder);
+        const QString database = m_executableFolder + QLatin1String(DatabaseFileName);
+        if (!QFileInfo(database).isFile()) {
+            MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！"));
+            return;
+        }
+        // An empty or foreign file is reported the same way, with the reason, and left as it is.
+        const QString problem = DatabaseFile::problem(database);
+        if (!problem.isEmpty()) {
+            MessageBox::plain(this, QStringLiteral("文件已损坏，请重新安装！\n") + problem);
+            return;
+        }
+        // A file from an earlier version gains what this one stores (slip styles); one that may not be
+        // written is read as it is.
+        if (DatabaseFile::writableInPlace(database))
+            Schema::upgrade(Session::connectionString);
+    }
     const QString userId = Strings::trim(m_userId->text());
     if (userId.isEmpty() && Strings::trim(m_password->text()).isEmpty()) {
         MessageBox::plain(this, QStringLiteral("请输入完整的用户名和密码！"));

@@ -24,6 +24,9 @@ public:
 
     // The folder that must hold the database file: the program's own unless a test points elsewhere.
     void setExecutableFolder(const QString& folder) { m_executableFolder = folder; }
+    // Signs in against a server instead of the file beside the program: the connection string
+    // ServerSignIn::connect gave.
+    void setServerConnection(const QString& connectionString) { m_serverConnection = connectionString; }
     QString executableFolder() const { return m_executableFolder; }
 
     // True once the password edit holds typed clear text rather than a remembered digest.
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<IniFile> m_settings;
 
     QString m_executableFolder;
+    QString m_serverConnection;
     bool m_passwordTyped = false;
     bool m_dragging = false;
     QPoint m_grab;

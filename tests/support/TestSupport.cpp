@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -183,4 +184,14 @@ QString errorTextOf(const std::function<void()>& f)
         return e.text();
     }
     return {};
+}
+
+Run admin(const QStringList& args, const QByteArray& input)
+{
+    QProcess p;
+    p.start(qEnvironmentVariable("PAYSLIP_ADMIN"), args);
+    p.write(input);
+    p.closeWriteChannel();
+    p.waitForFinished(120000);
+    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QVariant>
 #include <functional>
@@ -62,6 +63,15 @@ private:
 void resetSignIn();
 // Signs in a user by filling Session::user directly.
 void signInAs(const QString& userId, const QString& employeeId, const QString& password);
+
+// One run of payslip-admin (PAYSLIP_ADMIN, set by CTest): exit code and what it printed.
+struct Run
+{
+    int code;
+    QString out;
+    QString err;
+};
+Run admin(const QStringList& args, const QByteArray& input = QByteArray());
 
 // The text of the AppError that f raises; empty when it raises none.
 QString errorTextOf(const std::function<void()>& f);

@@ -13,23 +13,6 @@
 #include <unistd.h>
 
 namespace {
-struct Run
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-Run admin(const QStringList& args, const QByteArray& input = QByteArray())
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("PAYSLIP_ADMIN"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
-}
-
 QString tool(const QString& program, const QStringList& args)
 {
     QProcess p;

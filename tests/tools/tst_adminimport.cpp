@@ -7,21 +7,6 @@
 
 namespace {
 
-struct Run
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-Run admin(const QStringList& args)
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("PAYSLIP_ADMIN"), args);
-    p.waitForFinished(120000);
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
-}
-
 QString fixture(const char* name)
 {
     return QFINDTESTDATA(QStringLiteral("../data/%1").arg(QLatin1String(name)));

@@ -6,22 +6,6 @@
 #include <QtTest>
 
 namespace {
-struct Run
-{
-    int code;
-    QString out;
-    QString err;
-};
-
-Run admin(const QStringList& args, const QByteArray& input = QByteArray())
-{
-    QProcess p;
-    p.start(qEnvironmentVariable("PAYSLIP_ADMIN"), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(120000);
-    return { p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError()) };
-}
 } // namespace
 
 class TestDelivery : public QObject

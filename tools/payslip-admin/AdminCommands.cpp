@@ -6,6 +6,7 @@
 #include "core/Session.h"
 #include "db/AccountSets.h"
 #include "db/Connection.h"
+#include "db/DatabaseCopy.h"
 #include "db/DatabaseFile.h"
 #include "db/Query.h"
 #include "db/Schema.h"
@@ -54,7 +55,9 @@ namespace {
           "  payslip-admin mail FILE --user ID --set NAME --smtp smtp://HOST:PORT [--starttls|--ssl] [--cacert PEM]\n"
           "        [--smtp-user U --smtp-password-stdin] --from ADDR [--to-item CAPTION] --subject T [--body-file F]\n"
           "        [--name-pattern P] [--password TEXT | --password-item CAPTION [--password-last N]]\n"
-          "        [--year Y --month M] [--pause SECONDS] [--dry-run DIR] [--allow-overflow]\n";
+          "        [--year Y --month M] [--pause SECONDS] [--dry-run DIR] [--allow-overflow]\n"
+          "  payslip-admin copy FROM TO [--replace]\n"
+          "FILE, FROM and TO are a database file or a server's postgresql://USER[:PASSWORD]@HOST:PORT/DBNAME\n";
 
     // Splits "--key value" pairs; flags listed in `flags` take no value.
     QHash<QString, QString> parseOptions(const QStringList& args, int from, const QStringList& allowed,
@@ -572,6 +575,17 @@ namespace {
         return plan.allSent() ? 0 : 1;
     }
 
+    int copy(const QStringList& args)
+    {
+        if (args.size() < 3)
+            throw AppError(QStringLiteral("copy takes FROM and TO"));
+        const auto options = parseOptions(args, 3, {}, { "replace" });
+        const DatabaseCopy::Counts counts = DatabaseCopy::copy(args[1], args[2], options.contains("replace"));
+        for (const auto& [table, rows] : counts)
+            std::printf("%-22s %lld rows\n", table.toLocal8Bit().constData(), static_cast<long long>(rows));
+        return 0;
+    }
+
 } // namespace
 
 int run(const QStringList& args)
@@ -593,6 +607,8 @@ int run(const QStringList& args)
         return split(args);
     if (command == QLatin1String("mail"))
         return mail(args);
+    if (command == QLatin1String("copy"))
+        return copy(args);
     if (command == QLatin1String("--help") || command == QLatin1String("-h")) {
         std::printf("%s", Usage);
         return 0;

@@ -90,6 +90,20 @@ QString typeName(const QVariant& v)
     }
 }
 
+// Integers of every width come back as the file's engine gives them: 64-bit signed.
+void asFileEngineHasIt(QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        value = value.isNull() ? QVariant(QMetaType::fromType<qlonglong>()) : QVariant(value.toLongLong());
+        break;
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 Query::Query(QObject* parent)
@@ -285,9 +299,13 @@ void Query::open()
     RowStore rows;
     const int n = int(m_columns.size());
     QVector<QVariant> row(n);
+    const bool server = m_engine == Engine::PostgreSQL;
     while (q.next()) {
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < n; ++i) {
             row[i] = q.value(i);
+            if (server)
+                asFileEngineHasIt(row[i]);
+        }
         rows.append(row);
     }
     if (q.lastError().isValid())
@@ -905,6 +923,7 @@ void Query::writeRow()
         if (!q.next())
             raise(q);
         values[m_keyIndex] = q.value(0);
+        asFileEngineHasIt(values[m_keyIndex]);
     }
     q.finish();
     // The stored row went away while it was being edited (its set's rows were deleted): write it anew

@@ -22,6 +22,8 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -57,11 +59,57 @@ private:
     QString m_file;
 };
 
-QString emptyDatabase(const QTemporaryDir& dir)
+// A new database with the one set the rows go into: a file in `dir`, or the server database `url`.
+QString emptyDatabase(const QTemporaryDir& dir, const QString& url = QString())
 {
-    Schema::createDatabase(dir.filePath(QLatin1String(DatabaseFileName)));
-    return buildConnectionString(dir.path() + '/');
+    Schema::createDatabase(url.isEmpty() ? dir.filePath(QLatin1String(DatabaseFileName)) : url);
+    const QString connection = url.isEmpty() ? buildConnectionString(dir.path() + '/') : url;
+    Query set;
+    set.setConnectionString(connection);
+    set.setSQL(QStringLiteral("insert into SalaryZhangTao(ZhangTaoName, UserID) values('bench', 1)"));
+    set.exec();
+    return connection;
 }
+
+// A throw-away PostgreSQL cluster on localhost, syncing as a server does, for the grid paste into it.
+class BenchServer
+{
+public:
+    BenchServer()
+    {
+        QProcess start;
+        start.start(QStringLiteral(PAYSLIP_SOURCE_DIR "/scripts/pg-test-cluster.sh"),
+                    { QStringLiteral("start"), m_state.path(), QStringLiteral("--durable") });
+        start.waitForFinished(120000);
+        QFile url(m_state.filePath(QStringLiteral("url")));
+        if (start.exitCode() == 0 && url.open(QIODevice::ReadOnly))
+            m_url = QString::fromUtf8(url.readAll()).trimmed();
+        else
+            m_problem = QString::fromUtf8(start.readAllStandardError()).trimmed();
+    }
+    ~BenchServer()
+    {
+        QProcess::execute(QStringLiteral(PAYSLIP_SOURCE_DIR "/scripts/pg-test-cluster.sh"),
+                          { QStringLiteral("stop"), m_state.path() });
+    }
+    QString problem() const { return m_problem; }
+    // A URL of a new, empty database on the server.
+    QString newDatabase()
+    {
+        const QString name = QStringLiteral("bench_%1").arg(++m_serial);
+        QProcess::execute(QStringLiteral("psql"), { QStringLiteral("-q"), m_url, QStringLiteral("-c"),
+                                                    QStringLiteral("create database %1").arg(name) });
+        QUrl url(m_url);
+        url.setPath(QLatin1Char('/') + name);
+        return url.toString();
+    }
+
+private:
+    QTemporaryDir m_state;
+    QString m_url;
+    QString m_problem;
+    int m_serial = 0;
+};
 
 // Prints "ms=".
 int insertSide(int rows, int columns)
@@ -116,11 +164,11 @@ int insertSide(int rows, int columns)
     return 0;
 }
 
-// Prints "ms= peak_mb= before_mb= after_mb= ok=".
-int gridSide(int rows, int columns)
+// Prints "ms= peak_mb= before_mb= after_mb= ok=". Into the server database `url` when one is given.
+int gridSide(int rows, int columns, const QString& url = QString())
 {
     QTemporaryDir dir;
-    Session::connectionString = emptyDatabase(dir);
+    Session::connectionString = emptyDatabase(dir, url);
     {
         QFile text(dir.filePath(QStringLiteral("clipboard.txt")));
         text.open(QIODevice::WriteOnly);
@@ -144,6 +192,7 @@ int gridSide(int rows, int columns)
     query.setSQL(Sql::SelectSalaryRows);
     query.setParam(QStringLiteral("ZhangTaoID"), QStringLiteral("1"));
     query.open();
+    query.setWriteGuard(Sql::LockAccountSet, QStringLiteral("1"), QStringLiteral("set gone"));
     query.beforePost = [](Query& q) {
         q.setFieldValue(QStringLiteral("ZhangTaoID"), q.param(QStringLiteral("ZhangTaoID")).toString());
     };
@@ -207,8 +256,8 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     if (args.size() == 4 && args[1] == QLatin1String("--insert"))
         return insertSide(args[2].toInt(), args[3].toInt());
-    if (args.size() == 4 && args[1] == QLatin1String("--grid"))
-        return gridSide(args[2].toInt(), args[3].toInt());
+    if (args.size() >= 4 && args[1] == QLatin1String("--grid"))
+        return gridSide(args[2].toInt(), args[3].toInt(), args.value(4));
     // Five rounds by default: a round is short, and a busy machine moves single runs by a tenth.
     const int rounds = args.size() > 1 ? qMax(3, args[1].toInt()) : 5;
 
@@ -247,6 +296,28 @@ int main(int argc, char** argv)
                         p < TargetPeakMb && a < TargetAfterMb ? "" : "  MISSED");
             met = met && p < TargetPeakMb && a < TargetAfterMb;
         }
+    }
+
+    // The same paste into a PostgreSQL server on this machine: figures only, no target.
+    BenchServer server;
+    if (!server.problem().isEmpty()) {
+        std::printf("PostgreSQL on localhost: not measured (%s)\n", qPrintable(server.problem()));
+        return met ? 0 : 1;
+    }
+    std::printf("Paste into the salary grid with the database on a PostgreSQL server on localhost (synced commits)\n");
+    for (const Size size : { Size{ 10000, 60, false }, Size{ 100000, 40, true } }) {
+        const QStringList shape{ QString::number(size.rows), QString::number(size.columns) };
+        QVector<double> grid, peak;
+        for (int r = 0; r < rounds; ++r) {
+            const Bench::ChildRun paste = Bench::runChild(app.applicationFilePath(),
+                                                          QStringList{ "--grid" } + shape + QStringList{ server.newDatabase() });
+            grid << Bench::figure(paste.out, QStringLiteral("ms"));
+            peak << Bench::figure(paste.out, QStringLiteral("peak_mb"));
+            std::printf("  %6d x %d round %d: grid %8.1f ms (peak %.1f MB)%s\n", size.rows, size.columns, r + 1,
+                        grid.last(), peak.last(), paste.exitCode == 0 ? "" : "  ROWS MISSING");
+        }
+        std::printf("%6d x %d median: grid paste into PostgreSQL %.1f ms (%.0f rows/s), peak RSS %.1f MB\n", size.rows,
+                    size.columns, Bench::median(grid), size.rows / Bench::median(grid) * 1000, Bench::median(peak));
     }
     return met ? 0 : 1;
 }

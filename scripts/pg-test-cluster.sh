@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # A throw-away PostgreSQL cluster for the tests.
-#   pg-test-cluster.sh start STATE   makes a cluster in a temporary folder, listening on 127.0.0.1 on a free
-#                                    port, and writes its superuser URL to STATE/url (mode 600)
+#   pg-test-cluster.sh start STATE [--durable]
+#                                    makes a cluster in a temporary folder, listening on 127.0.0.1 on a free
+#                                    port, and writes its superuser URL to STATE/url (mode 600); --durable
+#                                    keeps the server's own syncing (benchmarks), tests run without it
 #   pg-test-cluster.sh stop STATE    stops it and removes its folder
 # The server refuses to run as root: as root, the cluster belongs to the unprivileged user `postgres`.
 set -euo pipefail
 
 command=${1:?start or stop}
 state=${2:?state folder}
+durable=${3:-}
 
 bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1 || true)
 if [ -z "$bin" ] || [ ! -x "$bin/initdb" ]; then
@@ -53,10 +56,10 @@ start)
         exit 1
     fi
     rm -f "$data/pwfile"
-    # Speed over durability: the cluster lives as long as one test run.
-    if ! as_owner "$bin/pg_ctl" -D "$data/pgdata" -l "$data/server.log" -w -t 60 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $data -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
-        start >/dev/null; then
+    # Speed over durability for tests: the cluster lives as long as one test run.
+    settings="-c listen_addresses=127.0.0.1 -p $port -k $data -c max_connections=300"
+    [ "$durable" = "--durable" ] || settings="$settings -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    if ! as_owner "$bin/pg_ctl" -D "$data/pgdata" -l "$data/server.log" -w -t 60 -o "$settings" start >/dev/null; then
         cat "$data/server.log" >&2 || true
         echo "the test server did not start" >&2
         exit 1

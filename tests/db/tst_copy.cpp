@@ -46,6 +46,15 @@ void fill(const QString& database)
         run(database, QString::fromUtf8(sql));
 }
 
+// A database file beside the test's database, filled.
+QString filledFile(const TempDatabase& db)
+{
+    const QString path = db.folder() + "source.mdb";
+    Schema::createDatabase(path);
+    fill(path);
+    return path;
+}
+
 // Every row of every table as text, in key order: what two databases must agree on.
 QStringList dump(const QString& database)
 {
@@ -85,9 +94,7 @@ private slots:
     void copiesEveryRowBothWays()
     {
         TempDatabase db;
-        const QString source = db.folder() + "source.mdb";
-        Schema::createDatabase(source);
-        fill(source);
+        const QString source = filledFile(db);
         const QStringList original = dump(source);
 
         const DatabaseCopy::Counts there = DatabaseCopy::copy(source, db.path(), false);
@@ -108,9 +115,7 @@ private slots:
     void targetWithDataIsRefusedUnlessReplaced()
     {
         TempDatabase db;
-        const QString source = db.folder() + "source.mdb";
-        Schema::createDatabase(source);
-        fill(source);
+        const QString source = filledFile(db);
         db.addUser("other", "别人", "9", "p");
         const QStringList before = dump(db.path());
 
@@ -127,9 +132,7 @@ private slots:
     void failedCopyLeavesTheTargetAsItWas()
     {
         TempDatabase db;
-        const QString source = db.folder() + "source.mdb";
-        Schema::createDatabase(source);
-        fill(source);
+        const QString source = filledFile(db);
         db.refuseWrites("Paystrip_Order", "INSERT", "NEW.ColOrder = 1", "no room");
         const QString failure = errorTextOf([&] { DatabaseCopy::copy(source, db.path(), false); });
         QVERIFY2(failure.startsWith(QStringLiteral("Paystrip_Order 第 2 行：")), qPrintable(failure));
@@ -141,9 +144,7 @@ private slots:
     void adminCopyPrintsTheCounts()
     {
         TempDatabase db;
-        const QString source = db.folder() + "source.mdb";
-        Schema::createDatabase(source);
-        fill(source);
+        const QString source = filledFile(db);
         Run r = admin({ "copy", source, db.path() });
         QCOMPARE(r.code, 0);
         QVERIFY2(r.out.contains(QRegularExpression("paystrip_main +3 rows\n")), qPrintable(r.out));

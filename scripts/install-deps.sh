@@ -7,7 +7,7 @@ PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
     fonts-wqy-microhei fonts-liberation
     poppler-utils qpdf python3-aiosmtpd openssl
-    libquazip1-qt6-dev libfreexl-dev libqpdf-dev libcurl4-openssl-dev
+    libquazip1-qt6-dev libfreexl-dev libqpdf-dev libgnutls28-dev libcurl4-openssl-dev
     libqt6sql6-psql postgresql
 )
 [ "${1:-}" = "--gui" ] && PACKAGES+=(xvfb)

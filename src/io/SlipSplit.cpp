@@ -84,9 +84,11 @@ QByteArray SlipSplit::pdf(int index) const
     return pages.page(0, titleOf(row), row.password);
 }
 
+// One thread more than the cores it uses: while a thread waits for the disk to take its run's files, the
+// spare one keeps the core busy (measured on two cores: 5 to 8 % less time, 5 MB more memory).
 int SlipSplit::defaultThreads()
 {
-    return qBound(1, QThread::idealThreadCount(), 2);
+    return qBound(1, QThread::idealThreadCount(), 2) + 1;
 }
 
 // Qt embeds each font anew for every document, and builds its reverse map over all 65,536 code points

@@ -255,6 +255,21 @@ namespace {
         style.alignAmounts |= options.contains("align-amounts");
     }
 
+    // Refuses slips that would not print whole unless --allow-overflow says to write them anyway.
+    void checkFit(const PreparedReport& pages, const QHash<QString, QString>& options)
+    {
+        warnIfNoChineseFace();
+        ReportCheck check(pages);
+        check.checkAllPages();
+        if (check.cutsText() && !options.contains("allow-overflow"))
+            throw AppError(check.cutTextMessage().replace(QLatin1Char('\n'), QLatin1Char(' '))
+                           + QStringLiteral(" (--allow-overflow writes the slips anyway)"));
+        if (check.cutsText())
+            warn(check.cutTextMessage());
+        if (!check.missingCharacters().isEmpty())
+            warn(check.missingCharactersMessage());
+    }
+
     // The same slips the preview shows, from the set's stored rows and the user's stored layout.
     int slips(const QStringList& args)
     {
@@ -271,21 +286,9 @@ namespace {
         const int month = wholeNumberOption(options, "month", today.month(), 1, 12);
         Session::connectionString = connectionFor(args[1]);
 
-        Query lookup;
-        lookup.setConnectionString(Session::connectionString);
-        lookup.setSQL(QLatin1String(Sql::UserLookup) + QStringLiteral(":UserID"));
-        lookup.setParam("UserID", user);
-        lookup.open();
-        if (lookup.recordCount() == 0)
-            throw AppError(QStringLiteral("unknown user '%1'").arg(user));
-        const QString employeeId = lookup.fieldText("EmployeeID");
-
-        QString setId;
-        for (const AccountSets::Entry& e : AccountSets::load(employeeId))
-            if (e.name == setName && setId.isEmpty())
-                setId = e.id;
-        if (setId.isEmpty())
-            throw AppError(QStringLiteral("user '%1' has no account set '%2'").arg(user, setName));
+        const StoredSet set = findStoredSet(user, setName);
+        const QString& employeeId = set.employeeId;
+        const QString& setId = set.setId;
 
         // Rows are read as the slips are checked and printed: memory stays flat however many there are.
         CursorDataSet data(Session::connectionString, Sql::SelectSalaryRows, Sql::CountSalaryRows,
@@ -295,19 +298,7 @@ namespace {
         if (data.recordCount() == 0)
             throw AppError(QStringLiteral("account set '%1' has no stored salary row").arg(setName));
 
-        SlipItems items;
-        for (const AccountSets::Column& c : AccountSets::salaryColumns(setId)) {
-            items.captions << c.caption;
-            items.fieldNames << c.fieldName;
-        }
-        items.openItemTitles = [&setId] {
-            Query titles;
-            titles.setConnectionString(Session::connectionString);
-            titles.setSQL(Sql::SelectItemTitles);
-            titles.setParam("ZhangTaoID", setId);
-            titles.open();
-            return titles.recordCount();
-        };
+        const SlipItems items = storedSlipItems(setId);
 
         Report report;
         SlipSettings settings = LayoutControls::storedSlipSettings(employeeId, year, month);
@@ -316,16 +307,7 @@ namespace {
         buildSlipReport(report, &data, settings, items);
         report.prepareReport(true);
 
-        warnIfNoChineseFace();
-        ReportCheck check(*report.preparedPages());
-        check.checkAllPages();
-        if (check.cutsText() && !options.contains("allow-overflow"))
-            throw AppError(check.cutTextMessage().replace(QLatin1Char('\n'), QLatin1Char(' '))
-                           + QStringLiteral(" (--allow-overflow writes the slips anyway)"));
-        if (check.cutsText())
-            warn(check.cutTextMessage());
-        if (!check.missingCharacters().isEmpty())
-            warn(check.missingCharactersMessage());
+        checkFit(*report.preparedPages(), options);
 
         PdfExport pdf(*report.preparedPages());
         pdf.setTitle(QStringLiteral("工资条 %1 %2年%3月").arg(setName).arg(year).arg(month));
@@ -358,14 +340,7 @@ namespace {
         request.createSet = options.contains("create-set");
         Session::connectionString = connectionFor(args[1]);
 
-        Query lookup;
-        lookup.setConnectionString(Session::connectionString);
-        lookup.setSQL(QLatin1String(Sql::UserLookup) + QStringLiteral(":UserID"));
-        lookup.setParam("UserID", user);
-        lookup.open();
-        if (lookup.recordCount() == 0)
-            throw AppError(QStringLiteral("unknown user '%1'").arg(user));
-        request.employeeId = lookup.fieldText("EmployeeID");
+        request.employeeId = employeeIdOf(user);
 
         const SalaryImport::Result result = SalaryImport::importFile(request);
         std::printf("%d rows imported\n", result.rows);
@@ -373,21 +348,6 @@ namespace {
             std::printf("skipped columns: %s\n",
                         result.skippedColumns.join(QStringLiteral(", ")).toLocal8Bit().constData());
         return 0;
-    }
-
-    // Refuses slips that would not print whole unless --allow-overflow says to write them anyway.
-    void checkFit(const SlipBatch& batch, const QHash<QString, QString>& options)
-    {
-        warnIfNoChineseFace();
-        ReportCheck check(*batch.pages);
-        check.checkAllPages();
-        if (check.cutsText() && !options.contains("allow-overflow"))
-            throw AppError(check.cutTextMessage().replace(QLatin1Char('\n'), QLatin1Char(' '))
-                           + QStringLiteral(" (--allow-overflow writes the slips anyway)"));
-        if (check.cutsText())
-            warn(check.cutTextMessage());
-        if (!check.missingCharacters().isEmpty())
-            warn(check.missingCharactersMessage());
     }
 
     PasswordRule passwordRule(const QHash<QString, QString>& options)
@@ -427,7 +387,7 @@ namespace {
         run.slips = std::make_unique<StoredSlips>(user, setName, year, month);
         run.split = std::make_unique<SlipSplit>(run.slips->batch(),
                                                 options.value("name-pattern", SlipSplit::DefaultNamePattern), rule);
-        checkFit(run.slips->batch(), options);
+        checkFit(*run.slips->batch().pages, options);
         return run;
     }
 

@@ -3,21 +3,14 @@
 #include "core/Session.h"
 #include "db/Query.h"
 #include "db/Statements.h"
+#include "db/UserSettingsRow.h"
 
 namespace MailSettingsStore {
 
 bool load(const QString& employeeId, MailSettings& s)
 {
     Query q;
-    q.setConnectionString(Session::connectionString);
-    q.setSQL(Sql::MailSettingsTableExists);
-    q.open();
-    if (q.fieldInt("Found") == 0)
-        return false;
-    q.setSQL(Sql::SelectMailSettings);
-    q.setParam("userid", employeeId);
-    q.open();
-    if (q.recordCount() == 0)
+    if (!openUserSettingsRow(q, Sql::MailSettingsTableExists, Sql::SelectMailSettings, employeeId))
         return false;
     s.server.host = q.fieldText("SmtpHost");
     s.server.port = q.fieldInt("SmtpPort");

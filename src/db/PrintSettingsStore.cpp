@@ -3,6 +3,7 @@
 #include "core/Session.h"
 #include "db/Query.h"
 #include "db/Statements.h"
+#include "db/UserSettingsRow.h"
 
 namespace PrintSettingsStore {
 
@@ -75,15 +76,7 @@ SlipStyle loadStyle(const QString& employeeId)
 {
     SlipStyle style;
     Query q;
-    q.setConnectionString(Session::connectionString);
-    q.setSQL(Sql::SlipStyleTableExists);
-    q.open();
-    if (q.fieldInt("Found") == 0)
-        return style;
-    q.setSQL(Sql::SelectSlipStyle);
-    q.setParam("userid", employeeId);
-    q.open();
-    if (q.recordCount() == 0)
+    if (!openUserSettingsRow(q, Sql::SlipStyleTableExists, Sql::SelectSlipStyle, employeeId))
         return style;
     style.paper = q.fieldInt("PaperStyle") == 1 ? SlipStyle::Paper::A4Sheets : SlipStyle::Paper::Continuous;
     style.title = q.fieldInt("ShowTitle") != 0;

@@ -1,0 +1,18 @@
+#include "db/UserSettingsRow.h"
+
+#include "core/Session.h"
+#include "db/Query.h"
+
+bool openUserSettingsRow(Query& q, const Sql::Statement& tableExists, const Sql::Statement& select,
+                         const QString& employeeId)
+{
+    q.setConnectionString(Session::connectionString);
+    q.setSQL(tableExists);
+    q.open();
+    if (q.fieldInt("Found") == 0)
+        return false;
+    q.setSQL(select);
+    q.setParam("userid", employeeId);
+    q.open();
+    return q.recordCount() > 0;
+}

@@ -23,8 +23,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QProcess>
-#include <QUrl>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -97,8 +97,9 @@ public:
     QString newDatabase()
     {
         const QString name = QStringLiteral("bench_%1").arg(++m_serial);
-        QProcess::execute(QStringLiteral("psql"), { QStringLiteral("-q"), m_url, QStringLiteral("-c"),
-                                                    QStringLiteral("create database %1").arg(name) });
+        QProcess::execute(
+            QStringLiteral("psql"),
+            { QStringLiteral("-q"), m_url, QStringLiteral("-c"), QStringLiteral("create database %1").arg(name) });
         QUrl url(m_url);
         url.setPath(QLatin1Char('/') + name);
         return url.toString();
@@ -309,8 +310,8 @@ int main(int argc, char** argv)
         const QStringList shape{ QString::number(size.rows), QString::number(size.columns) };
         QVector<double> grid, peak;
         for (int r = 0; r < rounds; ++r) {
-            const Bench::ChildRun paste = Bench::runChild(app.applicationFilePath(),
-                                                          QStringList{ "--grid" } + shape + QStringList{ server.newDatabase() });
+            const Bench::ChildRun paste = Bench::runChild(
+                app.applicationFilePath(), QStringList{ "--grid" } + shape + QStringList{ server.newDatabase() });
             grid << Bench::figure(paste.out, QStringLiteral("ms"));
             peak << Bench::figure(paste.out, QStringLiteral("peak_mb"));
             std::printf("  %6d x %d round %d: grid %8.1f ms (peak %.1f MB)%s\n", size.rows, size.columns, r + 1,

@@ -1,7 +1,7 @@
 #include "app/Application.h"
+#include "core/Errors.h"
 #include "core/Fonts.h"
 #include "core/Session.h"
-#include "core/Errors.h"
 #include "db/Database.h"
 #include "db/DatabaseLocation.h"
 #include "forms/LoginDialog.h"

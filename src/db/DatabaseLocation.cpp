@@ -3,7 +3,6 @@
 #include "core/Errors.h"
 #include "core/IniFile.h"
 
-
 namespace DatabaseLocation {
 
 QString configuredServerUrl(const QString& exeFolder)

@@ -7,11 +7,11 @@
 #include "core/Session.h"
 #include "core/TextNeedle.h"
 
-#include <algorithm>
-#include <optional>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -476,7 +476,8 @@ void Query::replayTransaction()
     const QVector<QVariant> editRow = m_editRow;
     const int current = m_current;
     const bool modified = m_modified;
-    const bool replayable = std::all_of(done.cbegin(), done.cend(), [](const Undo& u) { return u.kind != Undo::Deleted; });
+    const bool replayable
+        = std::all_of(done.cbegin(), done.cend(), [](const Undo& u) { return u.kind != Undo::Deleted; });
     try {
         if (!replayable)
             throw DbError(QString());

@@ -64,8 +64,7 @@ QString connect(const QString& url, const AskPassword& ask)
         const std::optional<QString> password = askPassword(place, problem);
         if (!password)
             return {};
-        attempt = password->isEmpty() ? DatabaseLocation::tryServer(url)
-                                      : DatabaseLocation::tryServer(url, *password);
+        attempt = password->isEmpty() ? DatabaseLocation::tryServer(url) : DatabaseLocation::tryServer(url, *password);
     }
     if (attempt.refusal != Connection::Refusal::None) {
         MessageBox::plain(nullptr, attempt.message);

@@ -67,8 +67,7 @@ int settingsChild(const QStringList& args)
     Session::connectionString = args[2];
     const QString value = args[4];
     PrintSettingsStore::Values v;
-    v.width = v.year = v.month = v.area = v.fontSize = v.left = v.col = v.height = v.paperWidth
-        = v.paperHeight = value;
+    v.width = v.year = v.month = v.area = v.fontSize = v.left = v.col = v.height = v.paperWidth = v.paperHeight = value;
     v.name = value.toDouble();
     v.areaType = value.toInt();
     for (int i = 0, rounds = args[5].toInt(); i < rounds; ++i)

@@ -34,7 +34,8 @@ void fill(const QString& database)
              "insert into Paystrip_Order(ColOrder, ColWidth, ColName, ColCaption, ZhangTaoID) "
              "values(0, 70, 'item1', '姓名', 1), (1, 120, 'item2', '应发|基本工资', 1), (0, 70, 'item1', '姓名', 2)",
              "insert into paystrip_main(item1, item2, item60, ZhangTaoID) "
-             "values('张三', '1234.50', null, 1), ('gone', '', '', 1), ('李四', '-0.5', 'x''y', 1), ('王五', null, '', 2)",
+             "values('张三', '1234.50', null, 1), ('gone', '', '', 1), ('李四', '-0.5', 'x''y', 1), ('王五', null, '', "
+             "2)",
              "delete from paystrip_main where item1='gone'",
              "insert into Paystrip_TempItem(item1, item2, userid) values('姓名', '实发', 1)",
              "insert into Paystrip_LogItem(userid, PrintWidth, PrintName, PrintYear, PrintMonth, PrintArea, "
@@ -73,8 +74,9 @@ QStringList dump(const QString& database)
                 const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong
                     || v.typeId() == QMetaType::Int;
                 cells << q.field(f).name.toLower() + '='
-                        + (v.isNull() ? QStringLiteral("<null>")
-                                      : number ? QString::number(v.toDouble(), 'g', 15) : Query::asText(v));
+                        + (v.isNull()   ? QStringLiteral("<null>")
+                               : number ? QString::number(v.toDouble(), 'g', 15)
+                                        : Query::asText(v));
             }
             lines << cells.join('|');
         }

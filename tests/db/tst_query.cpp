@@ -9,8 +9,7 @@
 #include <QtTest>
 
 namespace {
-template <typename Statement>
-std::unique_ptr<Query> queryOn(const TempDatabase& db, const Statement& sql)
+template <typename Statement> std::unique_ptr<Query> queryOn(const TempDatabase& db, const Statement& sql)
 {
     auto q = std::make_unique<Query>();
     q->setConnectionString(db.connectionString());
@@ -69,7 +68,8 @@ private slots:
         other->setParam("UserID", "1");
         other->open();
         q->open();
-        QCOMPARE(q->fieldInt("ZhangTaoID"), db.scalar("select IndexID from SalaryZhangTao where ZhangTaoName='A'").toInt());
+        QCOMPARE(q->fieldInt("ZhangTaoID"),
+                 db.scalar("select IndexID from SalaryZhangTao where ZhangTaoName='A'").toInt());
         QCOMPARE(other->fieldInt("ZhangTaoID"),
                  db.scalar("select IndexID from SalaryZhangTao where ZhangTaoName='B'").toInt());
         QVERIFY(q->fieldInt("ZhangTaoID") != other->fieldInt("ZhangTaoID"));
@@ -233,9 +233,10 @@ private slots:
         TempDatabase db;
         auto q = queryOn(db, "select * from NoSuchTable");
         QCOMPARE(errorTextOf([&] { q->open(); }),
-                 db.onServer() ? QStringLiteral("数据库中缺少数据表，可能不是本程序的数据库。\n"
-                                                "relation \"nosuchtable\" does not exist")
-                               : QStringLiteral("数据库中缺少数据表，文件可能不是本程序的数据库。\nno such table: NoSuchTable"));
+                 db.onServer()
+                     ? QStringLiteral("数据库中缺少数据表，可能不是本程序的数据库。\n"
+                                      "relation \"nosuchtable\" does not exist")
+                     : QStringLiteral("数据库中缺少数据表，文件可能不是本程序的数据库。\nno such table: NoSuchTable"));
 
         Query missing;
         missing.setConnectionString(buildConnectionString(db.folder() + "nowhere/"));

@@ -97,11 +97,12 @@ private slots:
         MessageBox::ScopedAnswerer boxes;
         QStringList problems;
         const QStringList typed = { "wrong", "secret" };
-        const QString connection = ServerSignIn::connect(urlFor(m_user, "postgres"), [&](const QString& place, const QString& problem) {
-            [&] { QVERIFY2(place.contains("127.0.0.1") && place.contains(m_user), qPrintable(place)); }();
-            problems << problem;
-            return std::optional<QString>(typed.value(problems.size() - 1));
-        });
+        const QString connection
+            = ServerSignIn::connect(urlFor(m_user, "postgres"), [&](const QString& place, const QString& problem) {
+                  [&] { QVERIFY2(place.contains("127.0.0.1") && place.contains(m_user), qPrintable(place)); }();
+                  problems << problem;
+                  return std::optional<QString>(typed.value(problems.size() - 1));
+              });
         QCOMPARE(problems.size(), 2);
         QVERIFY(problems[0].isEmpty());
         QVERIFY2(problems[1].contains(QStringLiteral("拒绝了用户“%1”的密码").arg(m_user)), qPrintable(problems[1]));
@@ -117,9 +118,8 @@ private slots:
     void givingUpOrAnUnreachableServerEndsTheStart()
     {
         MessageBox::ScopedAnswerer boxes;
-        QCOMPARE(ServerSignIn::connect(urlFor(m_user, "postgres"), [](const QString&, const QString&) {
-                     return std::optional<QString>();
-                 }),
+        QCOMPARE(ServerSignIn::connect(urlFor(m_user, "postgres"),
+                                       [](const QString&, const QString&) { return std::optional<QString>(); }),
                  QString());
         QVERIFY(boxes.shown().isEmpty());
 
@@ -129,9 +129,8 @@ private slots:
             probe.listen(QHostAddress::LocalHost);
             port = probe.serverPort();
         }
-        QCOMPARE(ServerSignIn::connect(urlFor(m_user, "postgres", port), [](const QString&, const QString&) {
-                     return std::optional<QString>("secret");
-                 }),
+        QCOMPARE(ServerSignIn::connect(urlFor(m_user, "postgres", port),
+                                       [](const QString&, const QString&) { return std::optional<QString>("secret"); }),
                  QString());
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts()[0].startsWith(QStringLiteral("无法连接数据库服务器 127.0.0.1:%1。").arg(port)),
@@ -164,7 +163,8 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Database]\r\nUrl=postgresql://office@db.example:5433/salaries\r\n");
         ini.close();
-        QCOMPARE(DatabaseLocation::configuredServerUrl(folder), QStringLiteral("postgresql://office@db.example:5433/salaries"));
+        QCOMPARE(DatabaseLocation::configuredServerUrl(folder),
+                 QStringLiteral("postgresql://office@db.example:5433/salaries"));
 
         qputenv(DatabaseLocation::EnvironmentVariable, "postgresql://other@127.0.0.1/x");
         QCOMPARE(DatabaseLocation::configuredServerUrl(folder), QStringLiteral("postgresql://other@127.0.0.1/x"));

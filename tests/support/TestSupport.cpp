@@ -2,8 +2,8 @@
 
 #include "core/Errors.h"
 #include "core/Session.h"
-#include "db/Query.h"
 #include "db/Connection.h"
+#include "db/Query.h"
 #include "db/Schema.h"
 
 #include <QCoreApplication>

@@ -58,7 +58,6 @@ private:
     std::unique_ptr<ServerDatabase> m_server;
 };
 
-
 // Clears the sign-in context between tests.
 void resetSignIn();
 // Signs in a user by filling Session::user directly.

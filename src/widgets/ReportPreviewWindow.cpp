@@ -18,10 +18,12 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTimer>
@@ -52,7 +54,7 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<PreparedReport> report,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    buildToolBar(options);
+    QToolBar* bar = buildToolBar(options);
     m_warning = new QLabel(this);
     m_warning->setObjectName(QStringLiteral("fitWarningLabel"));
     m_warning->setWordWrap(true);
@@ -67,6 +69,13 @@ ReportPreviewWindow::ReportPreviewWindow(std::shared_ptr<PreparedReport> report,
     m_view->setZoom(options.zoom);
     m_view->setReport(m_report);
     updateControls();
+    // Wide enough for every button, with the page count in its label and in the fonts and style the
+    // buttons show with, where the screen allows: none hides behind the overflow arrow.
+    ensurePolished();
+    bar->layout()->invalidate();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().width() : width();
+    resize(qBound(width(), bar->sizeHint().width() + 16, qMax(width(), room)), height());
     startCheck();
 }
 
@@ -145,7 +154,7 @@ QAction* ReportPreviewWindow::addAction(const QString& name, const QString& text
     return action;
 }
 
-void ReportPreviewWindow::buildToolBar(const ReportPreviewOptions& options)
+QToolBar* ReportPreviewWindow::buildToolBar(const ReportPreviewOptions& options)
 {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("previewToolBar"));
@@ -238,6 +247,7 @@ void ReportPreviewWindow::buildToolBar(const ReportPreviewOptions& options)
     bar->addSeparator();
     bar->addAction(addAction(QStringLiteral("actionClose"), QStringLiteral("关闭"),
                              s->standardIcon(QStyle::SP_DialogCloseButton), [this] { close(); }));
+    return bar;
 }
 
 void ReportPreviewWindow::updateControls()

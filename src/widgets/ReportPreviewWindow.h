@@ -10,6 +10,7 @@ class PreparedReport;
 class QAction;
 class QComboBox;
 class QLabel;
+class QToolBar;
 class QLineEdit;
 class QPageLayout;
 class QPrinter;
@@ -75,7 +76,7 @@ public slots:
 private:
     QAction* addAction(const QString& name, const QString& text, const QIcon& icon,
                        const std::function<void()>& handler, const QKeySequence& shortcut = QKeySequence());
-    void buildToolBar(const ReportPreviewOptions& options);
+    QToolBar* buildToolBar(const ReportPreviewOptions& options);
     void updateControls();
     QPrinter& printer();
     void startCheck();

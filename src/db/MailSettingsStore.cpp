@@ -41,13 +41,7 @@ void save(const QString& employeeId, const MailSettings& s)
     Query q;
     q.setConnectionString(Session::connectionString);
     Transaction transaction(q);
-    // Under the user's row: two saves at once end as one of them, whole.
-    q.setSQL(Sql::LockUser);
-    q.setParam("userid", employeeId);
-    q.exec();
-    q.setSQL(Sql::DeleteMailSettings);
-    q.setParam("userid", employeeId);
-    q.exec();
+    clearUserSettingsRows(q, Sql::DeleteMailSettings, employeeId);
     q.setSQL(Sql::InsertMailSettings);
     q.setParam("userid", employeeId);
     q.setParam("SmtpHost", s.server.host);

@@ -33,13 +33,7 @@ void save(const QString& employeeId, const Values& v, const SlipStyle& style)
     Query q;
     q.setConnectionString(Session::connectionString);
     Transaction transaction(q);
-    // Under the user's row: two saves at once end as one of them, whole.
-    q.setSQL(Sql::LockUser);
-    q.setParam("userid", employeeId);
-    q.exec();
-    q.setSQL(Sql::DeletePrintSettings);
-    q.setParam("userid", employeeId);
-    q.exec();
+    clearUserSettingsRows(q, Sql::DeletePrintSettings, employeeId);
     q.setSQL(Sql::InsertPrintSettings);
     q.setParam("PrintWidth", v.width);
     q.setParam("PrintName", v.name);

@@ -16,3 +16,12 @@ bool openUserSettingsRow(Query& q, const Sql::Statement& tableExists, const Sql:
     q.open();
     return q.recordCount() > 0;
 }
+
+void clearUserSettingsRows(Query& q, const Sql::Statement& clear, const QString& employeeId)
+{
+    for (const Sql::Statement& statement : { Sql::LockUser, clear }) {
+        q.setSQL(statement);
+        q.setParam("userid", employeeId);
+        q.exec();
+    }
+}

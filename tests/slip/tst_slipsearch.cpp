@@ -1,3 +1,4 @@
+#include "SlipFixture.h"
 #include "TestSupport.h"
 
 #include "db/Query.h"
@@ -16,21 +17,8 @@ constexpr int Rows = 45000; // past two slices of the search
 
 SlipSettings labelledSlips()
 {
-    SlipSettings s;
-    s.paperWidth = "241";
-    s.paperHeight = "93";
-    s.width = "70";
-    s.left = "20";
-    s.col = "8";
-    s.fontSize = "9";
-    s.height = "20";
-    s.nameTop = "10";
-    s.dataTop = "15";
+    SlipSettings s = defaultSlipSettings("2026", "1");
     s.departmentByColumn = true;
-    s.departmentColumn = "2";
-    s.nameColumn = "1";
-    s.year = "2026";
-    s.month = "1";
     s.style.labels = true; // "姓名：" before the name
     return s;
 }
